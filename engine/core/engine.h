@@ -1,0 +1,242 @@
+#pragma once
+// The runtime: owns every game object, runs the frame and loads scenes.
+//
+// Each frame, in this order:
+//   1. systems' BeginFrame (input is sampled)
+//   2. queued messages are delivered (SendMessage by object name)
+//   3. zero or more physics steps of fixedDeltaTime: FixedUpdate of every component, then the
+//      systems' PhysicsStep (which delivers that step's contacts)
+//   4. Start for components enabled since the last frame, then Update, in creation order
+//   5. routines resume, invoke timers fire, systems' AfterUpdate (tweens, delayed calls)
+//   6. LateUpdate, then systems' Render
+//   7. destroyed objects go; a requested scene load happens
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace mv {
+
+// Engine services that take part in the frame (physics, input, tweens, rendering, audio).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}
+    virtual void PhysicsStep(float dt) { (void)dt; }
+    virtual void AfterUpdate() {}
+    virtual void Render() {}
+    virtual void EndFrame() {}
+    // Before the objects of the old scene go, and after the new scene exists.
+    virtual void SceneUnloading() {}
+    virtual void SceneLoaded() {}
+};
+
+struct EngineOptions {
+    bool virtualClock = true;
+    double frameSeconds = 1.0 / 60.0;  // virtual clock only
+    uint64_t seed = 1;
+};
+
+// Builds the objects of a scene; returns false with a message when it cannot.
+using SceneBuilder = std::function<bool(Engine&, std::string& error)>;
+// Scenes that were not registered by name (scene files).
+struct SceneSource {
+    std::function<bool(const std::string& name)> exists;
+    std::function<bool(Engine&, const std::string& name, std::string& error)> build;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that game code talks to (the most recently made one still alive).
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // Objects. A new object is active at once; `parent` may be null.
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // For loaders: the object's hooks wait until FinishCreation runs on its root, so the whole
+    // tree and its references exist before the first Awake.
+    GameObject* CreateSuspended(std::string name, Transform* parent = nullptr);
+    void FinishCreation(GameObject* root);
+    // A template object for the resource cache: kept across scene loads, never active.
+    GameObject* CreateTemplate(std::string name, Transform* parent = nullptr);
+
+    // Takes effect at the end of the frame; the object and its children stop receiving hooks
+    // at once. With a delay, after that many game seconds.
+    void Destroy(GameObject* object, float delay = 0.f);
+    void Destroy(Component* component);
+    // Removes at once (tools and loaders that discard a half-built tree).
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+
+    // Active objects only: by name at any depth, or by a path from a root ("Canvas/WinLayer").
+    GameObject* Find(std::string_view nameOrPath) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    std::vector<GameObject*> RootObjects() const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (Usable(c, includeInactive))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (Usable(c, includeInactive))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    size_t objectCount() const { return objects_.size(); }
+
+    // Frames.
+    void Frame();
+    void RunFrames(int64_t n);
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    FrameClock& clock() { return clock_; }
+    Rng& random() { return random_; }
+
+    // Systems take part in every frame in the order they were added.
+    template <class T, class... Args>
+    T* AddSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = s.get();
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Scenes: by registered name first, then through the scene source (scene files).
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
+    bool HasScene(const std::string& name) const;
+    // Loads at once (start-up); false with a message when the scene is unknown or broken.
+    bool LoadSceneNow(const std::string& name, std::string& error);
+    // Loads at the end of this frame; a later request in the same frame wins.
+    void LoadScene(const std::string& name);
+    void ReloadScene() { LoadScene(activeScene_); }
+    const std::string& activeSceneName() const { return activeScene_; }
+    int sceneLoadCount() const { return sceneLoadCount_; }
+    // Runs once after each completed scene load.
+    void AddSceneLoadedListener(std::function<void(const std::string&)> listener) {
+        sceneLoadedListeners_.push_back(std::move(listener));
+    }
+
+    // Messages to an object by name with one string argument, delivered in the next frame's
+    // message phase (callable from any thread). Unknown objects or operations are logged; an
+    // exception thrown by the handler is caught and logged.
+    void SendMessage(std::string objectName, std::string operation, std::string arg = {});
+    // Delivers at once, on the main thread.
+    void DeliverMessage(const std::string& objectName, const std::string& operation,
+                        const std::string& arg);
+
+private:
+    friend class Component;
+    friend class GameObject;
+
+    struct InvokeTimer {
+        Ref<Component> owner;
+        std::string operation;
+        double due;
+        float rate;  // <= 0: once
+    };
+    struct RoutineEntry {
+        RoutineId id;
+        Ref<Component> owner;
+        Routine::Handle handle;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    struct Message {
+        std::string object, operation, arg;
+    };
+
+    static bool Usable(const Component* c, bool includeInactive) {
+        if (c->isDestroying()) return false;
+        const GameObject* g = c->gameObject();
+        if (g->isTemplate()) return false;
+        return includeInactive || g->activeInHierarchy();
+    }
+    GameObject* NewObject(std::string name, Transform* parent);
+    void Register(Component* c);
+    void RefreshActive(GameObject* object, bool parentActive);
+    void Activate(Component* c);
+    void Deactivate(Component* c);
+    void MarkDestroying(GameObject* object);
+    void FlushDestroyed();
+    void RemoveObject(GameObject* object);
+    void StepPhysics();
+    void RunStarts();
+    void RunUpdates(int which);
+    void RunRoutines();
+    void RunInvokes();
+    void DeliverMessages();
+    bool BuildScene(const std::string& name, std::string& error);
+    RoutineId AddRoutine(Component* owner, Routine::Handle h);
+    void AdoptRoutine(Component* owner, Routine::Handle child);
+    void StopRoutines(Component* owner, RoutineId only = 0);
+    void ReleaseRoutine(RoutineEntry& e);
+    void StopRoutinesOf(GameObject* object);
+    friend class Routine;
+
+    EngineOptions options_;
+    TimeState time_;
+    FrameClock clock_;
+    double lastClock_ = 0.0;
+    double accumulator_ = 0.0;
+    Rng random_;
+    Engine* previous_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> pendingStarts_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool componentsDirty_ = false;
+
+    std::vector<InvokeTimer> invokes_;
+    std::vector<RoutineEntry> routines_;
+    RoutineId nextRoutineId_ = 1;
+
+    std::mutex messageMutex_;
+    std::deque<Message> messages_;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+    std::map<std::string, SceneBuilder> scenes_;
+    SceneSource sceneSource_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool sceneRequested_ = false;
+    int sceneLoadCount_ = 0;
+    std::vector<std::function<void(const std::string&)>> sceneLoadedListeners_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace mv

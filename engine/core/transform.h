@@ -1,0 +1,85 @@
+#pragma once
+// Position, rotation and scale of a game object, local to its parent, with world getters and
+// setters. Negative scale mirrors; the direction vectors come from the rotation alone, so a
+// mirrored object's right axis still points where its rotation says.
+
+#include "engine/core/math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace mv {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* gameObject() const { return owner_; }
+
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+    void SetLocalEulerAngles(const Vec3& d) { localRotation_ = QuatFromEuler(d); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetEulerAngles(const Vec3& d) { SetRotation(QuatFromEuler(d)); }
+    // Both at once, as a physics body writes them.
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+
+    Mat4 localMatrix() const;
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vec3 TransformPoint(const Vec3& p) const;
+    Vec3 InverseTransformPoint(const Vec3& p) const;
+    Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+    void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(const Vec3& eulerDegrees) {
+        SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees));
+    }
+
+    Transform* parent() const { return parent_; }
+    Transform* root();
+    // Keeps the world pose unless worldPositionStays is false.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_[i]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(-1); }
+    bool IsChildOf(const Transform* other) const;
+    // A direct child by name, or a path of names through the children: "CoinsPanel/CoinsCaption".
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void DetachChild(Transform* child);
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0.f};
+    Quat localRotation_ = QuatIdentity();
+    Vec3 localScale_{1.f};
+};
+
+}  // namespace mv

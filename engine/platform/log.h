@@ -1,0 +1,58 @@
+#pragma once
+// Logging for the whole game: stderr and a log file, and a capture that tests read back.
+
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mv::log {
+
+// Sends log lines to stderr and, when a path is given, to that file (appended).
+void Init(const std::string& filePath = {});
+
+// Placeholders are fmt's: "loaded; gamesPlayed: {0}, gamesWin: {1}".
+template <class... Args>
+void Debug(fmt::format_string<Args...> f, Args&&... args) {
+    spdlog::debug(f, std::forward<Args>(args)...);
+}
+template <class... Args>
+void Info(fmt::format_string<Args...> f, Args&&... args) {
+    spdlog::info(f, std::forward<Args>(args)...);
+}
+template <class... Args>
+void Warn(fmt::format_string<Args...> f, Args&&... args) {
+    spdlog::warn(f, std::forward<Args>(args)...);
+}
+template <class... Args>
+void Error(fmt::format_string<Args...> f, Args&&... args) {
+    spdlog::error(f, std::forward<Args>(args)...);
+}
+
+// Records every line logged while it lives (message text only, without level or time).
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    std::vector<std::string> Lines() const;
+    bool Contains(std::string_view text) const;
+    int Count(std::string_view text) const;
+    void Clear();
+
+    struct Store {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+
+private:
+    std::shared_ptr<Store> store_;
+    std::shared_ptr<spdlog::sinks::sink> sink_;
+};
+
+}  // namespace mv::log
