@@ -1,9 +1,8 @@
-#include "engine/core/engine.h"
-#include "engine/platform/log.h"
+#include "app/game_app.h"
+#include "app/options.h"
 
-int main() {
-    mv::log::Init();
-    mv::Engine engine;
-    engine.RunFrames(10);
-    return 0;
+int main(int argc, char** argv) {
+    mv::app::Options options;
+    if (auto code = mv::app::ParseOptions(argc, argv, options)) return *code;
+    return mv::app::RunGame(options);
 }

@@ -1,0 +1,91 @@
+// Scenes, surviving objects and messages by object name.
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace mv {
+namespace {
+
+class Receiver : public Component {
+public:
+    std::string got;
+    void Take(const std::string& arg) { got += arg + ";"; }
+    void Throw(const std::string&) { throw std::runtime_error("bad message"); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TypeRegistry::Register<Receiver>("Receiver")
+            .Operation("Take", &Receiver::Take)
+            .Operation("Throw", &Receiver::Throw);
+        engine.RegisterScene("Game", [this](Engine& e, std::string&) {
+            ++builds;
+            e.CreateGameObject("Level");
+            return true;
+        });
+        engine.RegisterScene("Broken", [](Engine&, std::string& error) {
+            error = "no arena";
+            return false;
+        });
+    }
+    Engine engine;
+    int builds = 0;
+};
+
+TEST_F(SceneTest, ReloadReplacesSceneObjectsAndKeepsSurvivors) {
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Game", error)) << error;
+    Ref<GameObject> level(engine.Find("Level"));
+    auto* keeper = engine.CreateGameObject("AndroidObj");
+    engine.DontDestroyOnLoad(keeper);
+    Ref<GameObject> keeperRef(keeper);
+
+    engine.ReloadScene();
+    EXPECT_TRUE(level) << "the load happens at the end of the frame";
+    engine.Frame();
+    EXPECT_FALSE(level);
+    EXPECT_TRUE(keeperRef);
+    EXPECT_NE(engine.Find("Level"), nullptr);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(engine.activeSceneName(), "Game");
+}
+
+TEST_F(SceneTest, UnknownOrBrokenSceneIsAnErrorNamingIt) {
+    std::string error;
+    EXPECT_FALSE(engine.LoadSceneNow("Nowhere", error));
+    EXPECT_NE(error.find("Nowhere"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(engine.LoadSceneNow("Broken", error));
+    EXPECT_NE(error.find("no arena"), std::string::npos) << error;
+}
+
+TEST_F(SceneTest, MessagesAreDeliveredInTheNextFrameInOrder) {
+    auto* r = engine.CreateGameObject("AndroidObj")->AddComponent<Receiver>();
+    engine.SendMessage("AndroidObj", "Take", "1");
+    engine.SendMessage("AndroidObj", "Take", "2");
+    EXPECT_EQ(r->got, "");
+    engine.Frame();
+    EXPECT_EQ(r->got, "1;2;");
+}
+
+TEST_F(SceneTest, BadMessagesAreLoggedAndChangeNothing) {
+    log::Capture capture;
+    auto* r = engine.CreateGameObject("AndroidObj")->AddComponent<Receiver>();
+    engine.SendMessage("Nobody", "Take", "x");
+    engine.SendMessage("AndroidObj", "NoSuch", "x");
+    engine.SendMessage("AndroidObj", "Throw", "x");
+    engine.SendMessage("AndroidObj", "Take", "after");
+    engine.Frame();
+    EXPECT_EQ(r->got, "after;");
+    EXPECT_TRUE(capture.Contains("Nobody"));
+    EXPECT_TRUE(capture.Contains("NoSuch"));
+    EXPECT_TRUE(capture.Contains("bad message"));
+}
+
+}  // namespace
+}  // namespace mv
