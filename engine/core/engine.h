@@ -177,7 +177,8 @@ private:
     };
 
     static bool Usable(const Component* c, bool includeInactive) {
-        if (c->isDestroying()) return false;
+        // DestroyImmediate leaves empty slots until the end of the frame.
+        if (!c || c->isDestroying()) return false;
         const GameObject* g = c->gameObject();
         if (g->isTemplate()) return false;
         return includeInactive || g->activeInHierarchy();
