@@ -1,0 +1,63 @@
+#include "engine/platform/paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace mv {
+namespace {
+
+std::string HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    // No usable $HOME (a service account, a stripped environment): ask the user database.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    throw PathError("cannot find the home directory: HOME is unset and the user has no entry");
+}
+
+}  // namespace
+
+std::string DefaultDataDirectory() {
+    // Relative values are to be ignored: they would depend on the working directory.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        return PathIn(xdg, "mossvale");
+    }
+    return PathIn(PathIn(HomeDirectory(), ".local/share"), "mossvale");
+}
+
+void EnsureDirectory(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) throw PathError("the data directory path is empty");
+    std::error_code ec;
+    if (fs::exists(path, ec) && !fs::is_directory(path, ec)) {
+        throw PathError("'" + path + "' exists and is not a directory");
+    }
+    fs::create_directories(path, ec);
+    if (ec && ec != std::errc::file_exists) {
+        throw PathError("cannot create directory '" + path + "': " + ec.message());
+    }
+    if (!fs::is_directory(path, ec)) {
+        throw PathError("'" + path + "' exists and is not a directory");
+    }
+    if (access(path.c_str(), W_OK | X_OK) != 0) {
+        throw PathError("directory '" + path + "' is not writable: " + std::strerror(errno));
+    }
+}
+
+std::string PathIn(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    if (directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+}  // namespace mv

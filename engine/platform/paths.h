@@ -1,0 +1,26 @@
+#pragma once
+// Where the game keeps its saves, settings and log on this machine.
+
+#include <stdexcept>
+#include <string>
+
+namespace mv {
+
+class PathError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// $XDG_DATA_HOME/mossvale, or ~/.local/share/mossvale when XDG_DATA_HOME is unset or relative.
+std::string DefaultDataDirectory();
+
+// Creates `path` and its parents when missing. Throws PathError naming the path and the reason
+// when it cannot be created, is not a directory, or cannot be written.
+void EnsureDirectory(const std::string& path);
+
+// `name` inside `directory` ("mossvale.log", "prefs.sqlite3").
+std::string PathIn(const std::string& directory, const std::string& name);
+
+inline constexpr const char* kLogFileName = "mossvale.log";
+
+}  // namespace mv
