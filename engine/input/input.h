@@ -4,9 +4,25 @@
 // the engine samples what arrived since the last frame at the start of each frame.
 //
 // Positions are in pixels of the drawable, origin at the bottom left.
+//
+// Sampling rules:
+// - Fed events are applied in the order they came. A press and a release of the same button or
+//   key that arrive between the same two frames still give one frame with the press (Down, held)
+//   and the next frame with the release (Up): when an event would undo a change already made in
+//   this frame, it and everything fed after it wait for the next frame.
+// - The primary pointer also reads as a touch: touchCount() is 1 from the frame of the press to
+//   the frame of the release, both included, with the phases Began, Moved/Stationary, Ended (or
+//   Canceled when the window lost the pointer). The mouse is finger 0.
+// - While a touch is the primary pointer, other fingers and the mouse are ignored.
+// - Key names are compared without regard to case; a key press while held (key repeat) is ignored.
+//
+// All of this is process-wide state, so Input reads work with no engine (nothing is pressed);
+// one InputSystem samples it per frame, or code without an engine calls InputFeed::Sample.
 
+#include "engine/core/engine.h"
 #include "engine/core/math.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,39 +38,74 @@ struct Touch {
 
 // Key names follow SDL's (SDL_GetKeyName): "Escape", "Space", "Left", "A", "F11", "Return".
 struct Input {
+    // Button 0 is the primary pointer (left mouse or first touch); 1 is the right and 2 the middle
+    // mouse button.
     static bool GetMouseButtonDown(int button);  // pressed this frame
     static bool GetMouseButton(int button);      // held
     static bool GetMouseButtonUp(int button);    // released this frame
     static Vec2 mousePosition();
     static int touchCount();
+    // Index 0 only; any other index gives a default touch.
     static Touch GetTouch(int index);
 
     static bool GetKeyDown(std::string_view key);
     static bool GetKey(std::string_view key);
     static bool GetKeyUp(std::string_view key);
     // "Horizontal": left/A -1, right/D +1; "Vertical": down/S -1, up/W +1. GetAxis eases toward
-    // the raw value; GetAxisRaw is -1, 0 or 1.
+    // the raw value (a full swing takes about 0.1 s of real time and a reversal snaps through 0);
+    // GetAxisRaw is -1, 0 or 1. Unknown axis names read 0.
     static float GetAxis(std::string_view axis);
     static float GetAxisRaw(std::string_view axis);
-    // Escape on the desktop, the Android back key on a phone.
+    // Escape on the desktop, the Android back key ("AC Back") on a phone.
     static bool BackKeyDown();
 };
 
 // Where platform events and scripted input enter. Calls between two frames are applied at the
-// next frame's start, in order.
+// next frame's start, in order. Main thread, like the window that pumps events.
 struct InputFeed {
+    // The primary pointer from the mouse (left button).
     static void PointerDown(Vec2 pixels);
     static void PointerMove(Vec2 pixels);
     static void PointerUp(Vec2 pixels);
+    // The pointer was lost without a release (focus lost): released with the phase Canceled.
+    static void PointerCancel();
+    // Touches by finger; the first finger down becomes the primary pointer.
+    static void TouchDown(int64_t fingerId, Vec2 pixels);
+    static void TouchMove(int64_t fingerId, Vec2 pixels);
+    static void TouchUp(int64_t fingerId, Vec2 pixels);
+    // The right (1) and middle (2) mouse buttons; 0 goes through PointerDown/PointerUp.
+    static void MouseButtonDown(int button);
+    static void MouseButtonUp(int button);
     static void KeyDown(std::string_view key);
     static void KeyUp(std::string_view key);
+    // Releases every held key and cancels the pointer (the window lost focus).
+    static void ReleaseAll();
     // The drawable size in pixels, for clients that need the screen size (Screen::width()).
+    // Applies at once, not at the next frame.
     static void SetScreenSize(int width, int height);
+
+    // Starts a frame: applies what was fed since the last call. `realSeconds` since the last
+    // frame drives the axis easing.
+    static void Sample(float realSeconds);
+    // Forgets everything held and fed (not the screen size).
+    static void Reset();
 };
 
 struct Screen {
-    static int width();
-    static int height();
+    static int width();   // 540 until SetScreenSize
+    static int height();  // 960 until SetScreenSize
+};
+
+// Samples input at the start of each frame. Add it after the script runner, before everything
+// else. Making one forgets input left over from an earlier engine.
+class InputSystem : public EngineSystem {
+public:
+    explicit InputSystem(Engine& engine);
+    ~InputSystem() override;
+    void BeginFrame() override;
+
+private:
+    Engine& engine_;
 };
 
 }  // namespace mv
