@@ -40,10 +40,10 @@ std::string PayoutCaption(int shown) {
     return fmt::format("+{0}", shown);
 }
 
-int AddCoins(int balance, int64_t amount) {
+int SaturatingAdd(int value, int64_t amount) {
     // amount may be anything; clamp it first so the sum itself cannot overflow.
     constexpr int64_t span = int64_t{1} << 33;
-    return Saturate(static_cast<int64_t>(balance) + std::clamp(amount, -span, span));
+    return Saturate(static_cast<int64_t>(value) + std::clamp(amount, -span, span));
 }
 
 }  // namespace mv

@@ -24,7 +24,10 @@ WinPayout ComputeWinPayout(int gamesWin, bool oldMoney, int multiplier);
 // The caption text: "+150".
 std::string PayoutCaption(int shown);
 
-// balance + amount, held within the 32-bit range.
-int AddCoins(int balance, int64_t amount);
+// value + amount, held within the 32-bit range (balances and counters).
+int SaturatingAdd(int value, int64_t amount);
+inline int AddCoins(int balance, int64_t amount) {
+    return SaturatingAdd(balance, amount);
+}
 
 }  // namespace mv

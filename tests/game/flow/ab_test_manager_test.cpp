@@ -1,5 +1,7 @@
 #include "game/flow/ab_test_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "game/flow/flow_types.h"
 #include "services/analytics/recording_analytics.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,16 @@ TEST_F(ABTestManagerTest, ManagerOfADestroyedObjectCountsAsAbsent) {
     EXPECT_FALSE(fresh->gameObject()->isDestroying());
     EXPECT_TRUE(fresh->highSpeed);
     EXPECT_FALSE(fresh->emojiBubble);
+}
+
+TEST_F(ABTestManagerTest, RegisteredSoScenesCanMakeItByName) {
+    RegisterFlowTypes();
+    const TypeInfo* type = TypeRegistry::Find("ABTestManager");
+    ASSERT_NE(type, nullptr);
+    auto made = type->create();
+    EXPECT_NE(dynamic_cast<ABTestManager*>(made.get()), nullptr);
+    for (const auto& [name, on] : ABTestManager().Flags())
+        EXPECT_NE(type->FindField(name), nullptr) << name;
 }
 
 }  // namespace

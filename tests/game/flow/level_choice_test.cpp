@@ -1,4 +1,5 @@
 #include "game/flow/level_choice.h"
+#include "engine/platform/preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,42 @@ TEST(LevelChoice, DataGapsGiveSafeChoices) {
     LevelContent fewNames = Content(3);
     fewNames.nameList.resize(1);
     EXPECT_EQ(ChooseLevel(2, false, SaveGame(), fewNames, rng).enemyName, "");
+}
+
+// RewardedRestart stores the level's pairing; the next start-up reads it back and meets the
+// same blueprint, opponent, name and flag.
+TEST(LevelChoice, RewardedRestartBringsBackTheSameOpponent) {
+    PlayerPrefs::Install(MakeMemoryPreferences());
+    const LevelContent content = Content();
+    struct Case {
+        int gamesWin;
+        bool bosses;
+        LevelKind first, next;
+    };
+    for (const Case& c : {Case{5, false, LevelKind::Random, LevelKind::Retry},
+                          Case{29, true, LevelKind::Boss, LevelKind::Boss}}) {
+        SaveGame live;
+        live.gamesWin = c.gamesWin;
+        Rng rng(c.gamesWin);
+        const LevelChoice first = ChooseLevel(live.gamesWin, c.bosses, live, content, rng);
+        ASSERT_EQ(first.kind, c.first);
+        const PairPlayerEnemy currEnemy = first.Pairing();
+        StoreSaveRecord(MakeSaveRecord(0, live, {}, &currEnemy));
+
+        const auto loaded = LoadSaveRecord();
+        ASSERT_TRUE(loaded);
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            Rng other(seed);
+            const LevelChoice next =
+                ChooseLevel(loaded->gamesWin, c.bosses, *loaded, content, other);
+            EXPECT_EQ(next.kind, c.next);
+            EXPECT_EQ(next.playerIndex, first.playerIndex);
+            EXPECT_EQ(next.enemyIndex, first.enemyIndex);
+            EXPECT_EQ(next.enemyName, first.enemyName);
+            EXPECT_EQ(next.flag, first.flag);
+            EXPECT_EQ(next.enemyPosition, kEnemyCartPosition);  // a retry stands at depth 1
+        }
+    }
 }
 
 TEST(LevelChoice, NamesSplitAtLineFeedsOnly) {
