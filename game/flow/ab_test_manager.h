@@ -16,6 +16,12 @@ public:
     // The live manager; reads as absent once its scene object is destroyed (or is going).
     static Ref<ABTestManager> instance;
     static ABTestManager* Instance();
+    // A flag of the live manager; false when there is none:
+    // ABTestManager::On(&ABTestManager::bosses).
+    static bool On(bool ABTestManager::*flag) {
+        const ABTestManager* m = Instance();
+        return m && m->*flag;
+    }
 
     // Each true exactly when the cohort text equals its cohort name, case and spaces included.
     bool rewardedVideos = false;           // "rewardedVideos"

@@ -78,6 +78,7 @@ TEST_F(ABTestManagerTest, ManagerOfADestroyedObjectCountsAsAbsent) {
     ABTestManager* old = Make("Old");
     engine.Destroy(old->gameObject());
     EXPECT_EQ(ABTestManager::Instance(), nullptr);  // already on its way out
+    EXPECT_FALSE(ABTestManager::On(&ABTestManager::emojiBubble));
     engine.Frame();
     EXPECT_FALSE(ABTestManager::instance);
 
@@ -86,7 +87,7 @@ TEST_F(ABTestManagerTest, ManagerOfADestroyedObjectCountsAsAbsent) {
     ABTestManager* fresh = Make("New");
     EXPECT_EQ(ABTestManager::Instance(), fresh);
     EXPECT_FALSE(fresh->gameObject()->isDestroying());
-    EXPECT_TRUE(fresh->highSpeed);
+    EXPECT_TRUE(ABTestManager::On(&ABTestManager::highSpeed));
     EXPECT_FALSE(fresh->emojiBubble);
 }
 
