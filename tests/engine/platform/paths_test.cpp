@@ -1,0 +1,83 @@
+#include "engine/platform/paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "tests/engine/platform/temp_dir.h"
+
+namespace mv {
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Paths, DefaultDataDirectoryFollowsXdgDataHome) {
+    ScopedEnv home("HOME", "/home/player");
+    struct Case {
+        const char* xdg;
+        std::string expected;
+    } cases[] = {
+        {nullptr, "/home/player/.local/share/mossvale"},
+        {"", "/home/player/.local/share/mossvale"},
+        {"relative/dir", "/home/player/.local/share/mossvale"},
+        {"/data/xdg", "/data/xdg/mossvale"},
+        {"/data/xdg/", "/data/xdg/mossvale"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(DefaultDataDirectory(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+TEST(Paths, EnsureDirectoryCreatesParentsOrSaysWhyNot) {
+    test::TempDir dir;
+    const std::string nested = dir.File("a/b/mossvale");
+    EnsureDirectory(nested);
+    EXPECT_TRUE(std::filesystem::is_directory(nested));
+    EnsureDirectory(nested);  // already there
+
+    std::ofstream(dir.File("plain")) << "x";
+    const std::string readOnly = dir.File("locked");
+    mkdir(readOnly.c_str(), 0500);
+    struct Case {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"", "empty"},
+        {dir.File("plain"), "exists and is not a directory"},
+        {dir.File("plain/sub"), "cannot create directory"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (geteuid() != 0) all.push_back({readOnly, "is not writable"});  // root writes anywhere
+    for (const Case& c : all) {
+        try {
+            EnsureDirectory(c.path);
+            ADD_FAILURE() << "accepted " << c.path;
+        } catch (const PathError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+            EXPECT_NE(message.find(c.path), std::string::npos) << message;
+        }
+    }
+    chmod(readOnly.c_str(), 0700);
+}
+
+}  // namespace
+}  // namespace mv
