@@ -1,0 +1,10 @@
+#include "engine/ui/button.h"
+
+namespace mv {
+
+void Button::Press() {
+    if (!IsInteractable()) return;
+    onClick.Invoke();
+}
+
+}  // namespace mv
