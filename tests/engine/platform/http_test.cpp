@@ -130,7 +130,8 @@ TEST(Http, OnlyHttpAndHttpsUrlsAreSent) {
                              "ftp://127.0.0.1/getIp",
                              "gopher://127.0.0.1:70/",
                              "127.0.0.1/getIp",
-                             "http://exa mple.com/"};
+                             "http://exa mple.com/",
+                             "http://127.0.0.1/getIp\r\nX-Injected: 1"};
     for (const char* url : refused) {
         SCOPED_TRACE(url);
         bool called = false;
