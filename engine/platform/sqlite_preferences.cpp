@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* kStoreFileName = "prefs.sqlite3";
 constexpr const char* kLockFileName = "mossvale.lock";
+// How long to wait for another program (sqlite3 in a terminal) to let go of the file.
+constexpr int kBusyTimeoutMs = 1000;
 
 using Value = std::variant<int, float, std::string>;
 
@@ -84,6 +86,12 @@ public:
         std::string problem;
         if (Open(&problem)) return;
         Close();
+        // Only a file that is not a sound store goes aside; a busy or unwritable one is an error.
+        const bool damaged = badContent_ || (lastCode_ & 0xff) == SQLITE_CORRUPT ||
+                             (lastCode_ & 0xff) == SQLITE_NOTADB;
+        if (!damaged) {
+            throw PreferencesError("cannot open preferences store '" + path_ + "': " + problem);
+        }
         const std::string kept = path_ + ".damaged";
         MoveAside(kept);
         log::Error(
@@ -146,12 +154,17 @@ private:
         dirty_.insert(key);
     }
 
-    std::string Problem() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+    std::string Problem() {
+        if (!db_) return "out of memory";
+        lastCode_ = sqlite3_extended_errcode(db_);
+        return sqlite3_errmsg(db_);
+    }
 
     bool Exec(const char* sql, std::string* problem) {
         char* message = nullptr;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-        *problem = message ? message : Problem();
+        *problem = Problem();
+        if (message) *problem = message;
         sqlite3_free(message);
         return false;
     }
@@ -180,6 +193,7 @@ private:
             *problem = Problem();
             return false;
         }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         std::string mode, check;
         if (!QueryText("PRAGMA journal_mode=WAL", &mode, problem)) return false;
         if (mode != "wal") {
@@ -190,6 +204,7 @@ private:
         if (!Exec("PRAGMA synchronous=FULL", problem)) return false;
         if (!QueryText("PRAGMA quick_check", &check, problem)) return false;
         if (check != "ok") {
+            badContent_ = true;
             *problem = "integrity check: " + check;
             return false;
         }
@@ -225,10 +240,12 @@ private:
             return false;
         }
         if (columns.empty()) {
+            badContent_ = true;
             *problem = "no prefs table";
             return false;
         }
         if (columns != "key*,type,value,") {
+            badContent_ = true;
             *problem = "unexpected prefs columns " + columns;
             return false;
         }
@@ -398,7 +415,9 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
-    bool clearAll_ = false;  // DeleteAll since the last Save
+    bool clearAll_ = false;     // DeleteAll since the last Save
+    int lastCode_ = SQLITE_OK;  // of the last failed SQLite call
+    bool badContent_ = false;   // readable by SQLite but not a preferences store
 };
 
 }  // namespace

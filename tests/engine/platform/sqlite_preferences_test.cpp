@@ -267,6 +267,27 @@ TEST(SqlitePreferences, DamagedFileIsLoggedOnceAndReplacedByAnEmptyStore) {
     }
 }
 
+TEST(SqlitePreferences, FileHeldByAnotherProgramIsAnErrorNotDamage) {
+    TempDir dir;
+    sqlite3* other = nullptr;
+    sqlite3_open(dir.File("prefs.sqlite3").c_str(), &other);
+    sqlite3_exec(other,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+                 "INSERT INTO prefs VALUES('coins', 'int', 9);"
+                 "BEGIN EXCLUSIVE",
+                 nullptr, nullptr, nullptr);
+    try {
+        OpenSqlitePreferences(dir.path());
+        ADD_FAILURE() << "opened a store that another program holds";
+    } catch (const PreferencesError& e) {
+        EXPECT_NE(std::string(e.what()).find("locked"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.sqlite3.damaged")));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(OpenSqlitePreferences(dir.path())->GetInt("coins", 0), 9);
+}
+
 TEST(SqlitePreferences, HandEditedRowsOfUnknownTypeReadAsAbsent) {
     TempDir dir;
     OpenSqlitePreferences(dir.path()).reset();
