@@ -5,7 +5,9 @@
 // engine.AddSystem<TweenSystem>()) in the frame's tween phase, on the main thread.
 //  - Time: delayed calls count real seconds by default, every other tween game seconds
 //    (scaled by timeScale); SetRealTime switches either.
-//  - Start values are read when the tween starts, that is after its delay.
+//  - Start values are read when the tween starts, that is after its delay. A tween made during
+//    a frame counts time from the end of that frame; one of zero length lands in that frame's
+//    tween phase, before LateUpdate and rendering.
 //  - A tween bound to an object (a transform's game object, a delayed call's owner, a SetTarget)
 //    ends silently, without callbacks, once that object is destroyed. Tweens outlive scene
 //    loads; those bound to objects of the old scene end with them.
