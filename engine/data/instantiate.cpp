@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace mv {
 
@@ -18,46 +19,64 @@ public:
     std::vector<std::pair<const Component*, Component*>> components;
 };
 
-// Makes the objects and empty components of the subtree; fields are copied once all exist.
-GameObject* CloneObjects(Engine& engine, const GameObject& from, Transform* parent, CloneMap& map) {
-    GameObject* to = engine.CreateSuspended(from.name, parent);
-    map.clones[const_cast<GameObject*>(&from)] = to;
-    to->tag = from.tag;
-    to->layer = from.layer;
-    to->SetActive(from.activeSelf());
-    to->transform().SetLocalPosition(from.transform().localPosition());
-    to->transform().SetLocalRotation(from.transform().localRotation());
-    to->transform().SetLocalScale(from.transform().localScale());
-    for (const auto& c : from.components()) {
-        if (c->isDestroying()) continue;
-        const TypeInfo* info = TypeRegistry::Of(*c);
-        if (!info || !info->create)
-            throw ContentError("Instantiate \"" + from.name + "\": component type " +
-                               typeid(*c).name() + " is not registered");
-        Component* copy = to->AddComponent(info->create());
-        copy->SetEnabled(c->enabled());
-        map.clones[c.get()] = copy;
-        map.components.emplace_back(c.get(), copy);
+// The subtree as it is before any clone exists, parents first: a clone made under the original
+// itself must not be cloned again.
+struct Node {
+    const GameObject* object;
+    int parent;  // index into the list; -1 for the root
+};
+
+std::vector<Node> Snapshot(const GameObject& root) {
+    std::vector<Node> nodes{{&root, -1}};
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (const Transform* child : nodes[i].object->transform().children())
+            if (!child->gameObject()->isDestroying())
+                nodes.push_back({child->gameObject(), static_cast<int>(i)});
+    return nodes;
+}
+
+// Makes the objects and empty components; fields are copied once all of them exist.
+void CloneObjects(Engine& engine, const std::vector<Node>& nodes, Transform* parent,
+                  std::vector<GameObject*>& made, CloneMap& map) {
+    for (const Node& node : nodes) {
+        const GameObject& from = *node.object;
+        GameObject* to = engine.CreateSuspended(
+            from.name, node.parent < 0 ? parent : &made[node.parent]->transform());
+        made.push_back(to);
+        map.clones[const_cast<GameObject*>(&from)] = to;
+        to->tag = from.tag;
+        to->layer = from.layer;
+        to->SetActive(from.activeSelf());
+        to->transform().SetLocalPosition(from.transform().localPosition());
+        to->transform().SetLocalRotation(from.transform().localRotation());
+        to->transform().SetLocalScale(from.transform().localScale());
+        for (const auto& c : from.components()) {
+            if (c->isDestroying()) continue;
+            const TypeInfo* info = TypeRegistry::Of(*c);
+            if (!info || !info->create)
+                throw ContentError("Instantiate \"" + from.name + "\": component type " +
+                                   typeid(*c).name() + " is not registered");
+            Component* copy = to->AddComponent(info->create());
+            copy->SetEnabled(c->enabled());
+            map.clones[c.get()] = copy;
+            map.components.emplace_back(c.get(), copy);
+        }
     }
-    for (const Transform* child : from.transform().children())
-        if (!child->gameObject()->isDestroying())
-            CloneObjects(engine, *child->gameObject(), &to->transform(), map);
-    return to;
 }
 
 GameObject* Clone(GameObject* original, Transform* parent, const Vec3* position,
                   const Quat* rotation) {
-    if (!original) return nullptr;
+    if (!original || original->isDestroying()) return nullptr;
     Engine& engine = original->engine();
     CloneMap map;
-    GameObject* root = nullptr;
+    std::vector<GameObject*> made;
     try {
-        root = CloneObjects(engine, *original, parent, map);
+        CloneObjects(engine, Snapshot(*original), parent, made, map);
     } catch (...) {
-        if (auto it = map.clones.find(original); it != map.clones.end())
-            engine.DestroyImmediate(static_cast<GameObject*>(it->second));
+        if (!made.empty()) engine.DestroyImmediate(made.front());
         throw;
     }
+    GameObject* root = made.front();
     for (const auto& [from, to] : map.components) {
         const TypeInfo* info = TypeRegistry::Of(*from);
         for (const FieldInfo& f : info->fields) f.copy(*from, *to, map);

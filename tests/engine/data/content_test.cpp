@@ -109,10 +109,26 @@ TEST_F(ContentTest, LiveObjectClonedAtAWorldPoseKeepsReferencesOutsideItself) {
     EXPECT_EQ(cloneCart->pieces[1].Get(), nullptr);
     EXPECT_EQ(cloneArm->next.Get(), cloneArm);
 
+    // Cloned into itself: the clone copies the tree as it was, not the clone being made.
+    GameObject* nested = Instantiate(original, &original->transform());
+    EXPECT_EQ(nested->transform().childCount(), 1);
+    EXPECT_EQ(original->transform().childCount(), 2);
+    EXPECT_EQ(At<TestPiece>(nested, "Arm")->next.Get(), At<TestPiece>(nested, "Arm"));
+
     engine.Destroy(original);
     engine.Frame();
     EXPECT_EQ(cloneArm->next.Get(), cloneArm);
     EXPECT_EQ(cloneCart->pieces[0].Get(), cloneArm);
+}
+
+class Unlisted : public Component {};
+
+TEST_F(ContentTest, CloningAnUnregisteredComponentThrowsAndLeavesNothing) {
+    GameObject* original = engine.CreateGameObject("Odd");
+    engine.CreateGameObject("Child", &original->transform())->AddComponent<Unlisted>();
+    const size_t before = engine.objectCount();
+    EXPECT_THROW(Instantiate(original), ContentError);
+    EXPECT_EQ(engine.objectCount(), before);
 }
 
 TEST_F(ContentTest, ASavedTreeLoadsBackWithTheSameFields) {
