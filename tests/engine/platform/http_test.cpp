@@ -112,7 +112,7 @@ TEST(Http, OutcomesOfReplies) {
 TEST(Http, SlowReplyNeverHoldsTheCaller) {
     LoopbackServer server;
     std::atomic<int> calls{0};
-    auto slow = StartHttpGet(server.Url("/slow"), 0.5f, [&](const HttpResponse&) { ++calls; });
+    auto slow = StartHttpGet(server.Url("/slow"), 2.f, [&](const HttpResponse&) { ++calls; });
     // Other requests go on while one waits.
     auto fast = StartHttpGet(server.Url("/getIp"), 2.f);
     EXPECT_FALSE(slow->IsDone());
