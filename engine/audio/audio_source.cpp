@@ -1,0 +1,263 @@
+#include "engine/audio/audio_source.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv {
+namespace {
+
+ALint StateOf(unsigned voice) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+}  // namespace
+
+AudioSource::~AudioSource() {
+    ReleaseVoices();
+}
+
+AudioSystem* AudioSource::System() {
+    if (system_) return system_;
+    AudioSystem* s = engine().GetSystem<AudioSystem>();
+    return s && s->hasDevice() ? s : nullptr;
+}
+
+bool AudioSource::EnsureVoice() {
+    if (voice_) return true;
+    AudioSystem* s = System();
+    if (!s) return false;
+    voice_ = s->NewVoice(this);
+    if (voice_) system_ = s;
+    return voice_ != 0;
+}
+
+float AudioSource::Gain() const {
+    if (mute) return 0.f;
+    return std::clamp(volume, 0.f, 1.f) * AudioMixer::GainOf(mixerGroup);
+}
+
+float AudioSource::AlPitch() const {
+    return std::max(pitch, 0.f);
+}
+
+bool AudioSource::Finished() const {
+    if (state_ != State::Playing) return false;
+    if (voice_) {
+        system_->Bind();
+        return StateOf(voice_) == AL_STOPPED;
+    }
+    return !playing_ || (!loop && position_ >= playing_->length());
+}
+
+bool AudioSource::isPlaying() const {
+    return state_ == State::Playing && !Finished();
+}
+
+void AudioSource::Sync(bool force) {
+    if (!system_) return;
+    system_->Bind();
+    if (voice_) {
+        const float gain = Gain(), p = AlPitch();
+        const int looping = loop ? 1 : 0;
+        if (force || gain != appliedGain_) alSourcef(voice_, AL_GAIN, appliedGain_ = gain);
+        if (force || p != appliedPitch_) alSourcef(voice_, AL_PITCH, appliedPitch_ = p);
+        if (force || looping != appliedLoop_)
+            alSourcei(voice_, AL_LOOPING, (appliedLoop_ = looping) ? AL_TRUE : AL_FALSE);
+    }
+    for (const OneShot& o : oneShots_) {
+        if (!o.voice) continue;
+        alSourcef(o.voice, AL_GAIN, Gain() * o.volumeScale);
+        alSourcef(o.voice, AL_PITCH, AlPitch());
+    }
+}
+
+void AudioSource::Play() {
+    if (!clip || !isActiveAndEnabled()) return;
+    state_ = State::Playing;
+    position_ = 0.0;
+    playing_ = clip;
+    if (!EnsureVoice()) return;
+    system_->Bind();
+    alSourceStop(voice_);
+    const unsigned buffer = system_->BufferFor(clip);
+    if (buffer != boundBuffer_) {
+        alSourcei(voice_, AL_BUFFER, static_cast<ALint>(buffer));
+        boundBuffer_ = buffer;
+    }
+    Sync(true);
+    alSourceRewind(voice_);
+    // Under the global pause the voice waits, still at its start, for the resume.
+    if (!AudioListener::pause()) alSourcePlay(voice_);
+}
+
+void AudioSource::Stop() {
+    state_ = State::Stopped;
+    position_ = 0.0;
+    if (voice_) {
+        system_->Bind();
+        alSourceStop(voice_);
+    }
+    StopOneShots();
+}
+
+void AudioSource::Pause() {
+    if (!isPlaying()) return;
+    state_ = State::Paused;
+    if (voice_) {
+        system_->Bind();
+        alSourcePause(voice_);
+    }
+}
+
+void AudioSource::UnPause() {
+    if (state_ != State::Paused) return;
+    state_ = State::Playing;
+    if (voice_ && !AudioListener::pause()) {
+        system_->Bind();
+        alSourcePlay(voice_);
+    }
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
+    if (!oneShot || !isActiveAndEnabled()) return;
+    OneShot o{oneShot, 0, std::max(0.f, volumeScale), oneShot->length()};
+    if (AudioSystem* s = System()) {
+        o.voice = s->NewVoice(this);
+        if (o.voice) {
+            system_ = s;
+            s->Bind();
+            alSourcei(o.voice, AL_BUFFER, static_cast<ALint>(s->BufferFor(oneShot)));
+            alSourcef(o.voice, AL_GAIN, Gain() * o.volumeScale);
+            alSourcef(o.voice, AL_PITCH, AlPitch());
+            if (!AudioListener::pause()) alSourcePlay(o.voice);
+        }
+    }
+    oneShots_.push_back(std::move(o));
+}
+
+float AudioSource::time() const {
+    if (state_ == State::Stopped) return 0.f;
+    if (voice_) {
+        system_->Bind();
+        float seconds = 0.f;
+        alGetSourcef(voice_, AL_SEC_OFFSET, &seconds);
+        return seconds;
+    }
+    return static_cast<float>(position_);
+}
+
+void AudioSource::SetTime(float seconds) {
+    const float length = playing_ ? playing_->length() : (clip ? clip->length() : 0.f);
+    position_ = std::clamp(seconds, 0.f, length);
+    if (voice_) {
+        system_->Bind();
+        alSourcef(voice_, AL_SEC_OFFSET, static_cast<float>(position_));
+    }
+}
+
+void AudioSource::ApplyPause() {
+    if (!system_) return;
+    system_->Bind();
+    const bool paused = AudioListener::pause();
+    auto apply = [paused](unsigned voice) {
+        const ALint state = StateOf(voice);
+        if (paused && state == AL_PLAYING) alSourcePause(voice);
+        if (!paused && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(voice);
+    };
+    if (voice_ && state_ == State::Playing) apply(voice_);
+    for (const OneShot& o : oneShots_)
+        if (o.voice) apply(o.voice);
+}
+
+void AudioSource::Update() {
+    if (Finished()) state_ = State::Stopped;
+    const bool paused = AudioListener::pause();
+    const double step = paused ? 0.0 : engine().time().unscaledDeltaTime * AlPitch();
+    if (!voice_ && state_ == State::Playing && playing_) {
+        // Silent playback keeps the same clock a device would.
+        position_ += step;
+        const double length = playing_->length();
+        if (loop && length > 0.0)
+            position_ = std::fmod(position_, length);
+        else if (position_ >= length)
+            state_ = State::Stopped;
+    }
+    Sync(false);
+    for (size_t i = 0; i < oneShots_.size();) {
+        OneShot& o = oneShots_[i];
+        bool done;
+        if (o.voice) {
+            done = StateOf(o.voice) == AL_STOPPED;
+        } else {
+            o.remaining -= step;
+            done = o.remaining <= 0.0;
+        }
+        if (done) {
+            if (o.voice) system_->DeleteVoice(this, o.voice);
+            oneShots_.erase(oneShots_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void AudioSource::StopOneShots() {
+    for (const OneShot& o : oneShots_)
+        if (o.voice && system_) system_->DeleteVoice(this, o.voice);
+    oneShots_.clear();
+}
+
+void AudioSource::ReleaseVoices() {
+    StopOneShots();
+    if (voice_ && system_) system_->DeleteVoice(this, voice_);
+    voice_ = 0;
+    boundBuffer_ = 0;
+    appliedGain_ = appliedPitch_ = -1.f;
+    appliedLoop_ = -1;
+    system_ = nullptr;
+}
+
+void AudioSource::DetachFromSystem() {
+    ReleaseVoices();
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+void AudioSource::OnDestroy() {
+    Stop();
+    ReleaseVoices();
+}
+
+void RegisterAudioTypes() {
+    TypeRegistry::Register<AudioSource>("AudioSource")
+        .Field("clip", &AudioSource::clip)
+        .Field("mixerGroup", &AudioSource::mixerGroup)
+        .Field("mute", &AudioSource::mute)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("loop", &AudioSource::loop)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Operation("Play", &AudioSource::Play)
+        .Operation("Stop", &AudioSource::Stop)
+        .Operation("Pause", &AudioSource::Pause)
+        .Operation("UnPause", &AudioSource::UnPause);
+}
+
+}  // namespace mv

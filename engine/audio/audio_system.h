@@ -1,0 +1,66 @@
+#pragma once
+// Sound output through OpenAL Soft. The system opens the default output device (or a named one)
+// and plays the sources of its engine on it. When there is no device — none can be opened, or
+// the app asked for none (headless runs) — it says so in one log line and the game runs silent:
+// sources still play, pause, loop and end on time, they are just not heard.
+//
+// Add one per engine; sources find it through their engine. Sources made before it exists, or
+// with no system at all, run silent.
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/engine.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+class AudioSource;
+
+struct AudioOptions {
+    bool openDevice = true;  // false: silent on purpose (headless)
+    std::string deviceName;  // empty: the default output
+};
+
+class AudioSystem : public EngineSystem {
+public:
+    explicit AudioSystem(Engine& engine, AudioOptions options = {});
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    bool hasDevice() const { return context_ != nullptr; }
+    // The name OpenAL gives the opened device ("No Output" for the null driver); empty if none.
+    const std::string& deviceName() const { return deviceName_; }
+
+    void AfterUpdate() override;
+
+    // For AudioSource: OpenAL sources ("voices") and the buffer of a clip, 0 when silent.
+    unsigned NewVoice(AudioSource* owner);
+    void DeleteVoice(AudioSource* owner, unsigned voice);
+    unsigned BufferFor(const AudioClipPtr& clip);
+    // Makes this system's context current, for the calls that follow.
+    void Bind() const;
+
+    // The listener's pause or volume changed: every live system applies it.
+    static void ListenerChanged();
+
+private:
+    void ApplyListener();
+
+    Engine& engine_;
+    void* device_ = nullptr;   // ALCdevice
+    void* context_ = nullptr;  // ALCcontext
+    std::string deviceName_;
+    bool warnedOutOfVoices_ = false;
+    std::map<AudioSource*, int> sources_;  // sources holding voices, with their voice count
+    struct Buffer {
+        std::weak_ptr<AudioClip> clip;
+        unsigned id = 0;
+    };
+    std::map<const AudioClip*, Buffer> buffers_;
+};
+
+}  // namespace mv
