@@ -17,4 +17,10 @@ bool Selectable::IsInteractable() const {
     return true;
 }
 
+Color Selectable::StateTint() const {
+    if (!IsInteractable()) return disabledColor;
+    if (held_) return pressedColor;
+    return Color::White();
+}
+
 }  // namespace mv

@@ -16,9 +16,18 @@ struct UiPointerEvent {
     bool inside = false;  // the pointer is over this control (for releases and drags)
 };
 
+// The graphic on a control's own object is tinted by its state: multiplied by pressedColor while
+// the pointer holds it down, by disabledColor while it is not interactable.
 class Selectable : public Component {
 public:
     bool interactable = true;
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // Held down by the pointer, which is still over it.
+    bool isPressed() const { return held_; }
+    // The tint for the control's state (white when it is neither pressed nor disabled).
+    Color StateTint() const;
 
     // Interactable, enabled, on an active object and not switched off by a canvas group.
     bool IsInteractable() const;
@@ -30,6 +39,10 @@ public:
     virtual void OnPointerClick(const UiPointerEvent&) {}
     // Another press elsewhere took the focus away (input fields end their edit).
     virtual void OnDeselect() {}
+
+private:
+    friend class UiSystem;
+    bool held_ = false;
 };
 
 }  // namespace mv

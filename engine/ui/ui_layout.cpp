@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 
 #include <algorithm>
@@ -129,6 +130,10 @@ void UiLayout::Draw(OverlayDrawList& list) const {
     for (const UiNode& n : nodes_) {
         if (!n.graphic) continue;
         Color color = n.graphic->color;
+        if (const auto* control = n.object->GetComponent<Selectable>()) {
+            const Color tint = control->StateTint();
+            color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+        }
         color.a *= n.alpha;
         if (color.a <= 0.f) continue;
         const Vec2 axisX(n.toScreen[0][0], n.toScreen[0][1]);

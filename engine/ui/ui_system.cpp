@@ -62,6 +62,7 @@ void UiSystem::BeginFrame() {
             selected_ = nullptr;
             was->OnDeselect();
         }
+        if (Selectable* old = pressed_.Get()) old->held_ = false;
         pressed_ = handler;
         selected_ = handler;
         if (Selectable* s = pressed_.Get(); s && s->IsInteractable())
@@ -70,9 +71,11 @@ void UiSystem::BeginFrame() {
         if (Selectable* s = pressed_.Get(); s && s->IsInteractable())
             s->OnDrag(EventFor(layout_, s, at));
     }
+    if (Selectable* s = pressed_.Get()) s->held_ = handler == pressed_;
     if (up) {
         Ref<Selectable> began = pressed_;
         pressed_ = nullptr;
+        if (Selectable* s = began.Get()) s->held_ = false;
         if (Selectable* s = began.Get()) {
             s->OnPointerUp(EventFor(layout_, s, at));
             if (began && began == handler && began->IsInteractable())

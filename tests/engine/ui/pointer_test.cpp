@@ -7,6 +7,7 @@
 #include "engine/ui/slider.h"
 
 #include <stdexcept>
+#include <variant>
 
 namespace mv::test {
 namespace {
@@ -31,6 +32,12 @@ protected:
         // 200 × 100 units at the centre: pixels 220..320 × 455..505 at 540 × 960.
         button = ButtonAt("Fight", {0, 0}, {200, 100});
         button->onClick.calls.push_back({counter, "Add", "3"});
+    }
+    // The colour the button is drawn in (its image is the first graphic).
+    Color DrawnColor() {
+        OverlayDrawList list;
+        ui->BuildDrawList(list);
+        return std::get<OverlayQuad>(list.items().at(0)).color;
     }
     Counter* counter = nullptr;
     Button* button = nullptr;
@@ -99,7 +106,10 @@ TEST_F(PointerTest, ClickRunsTheBoundOperationsAndListeners) {
     button->onClick.AddListener([&] { ++heard; });
     Press({270, 480});
     EXPECT_EQ(counter->total, 0) << "a click needs the release";
+    EXPECT_TRUE(button->isPressed());
+    EXPECT_EQ(DrawnColor(), button->pressedColor);
     Release({270, 480});
+    EXPECT_EQ(DrawnColor(), Color::White());
     EXPECT_EQ(counter->total, 3);
     EXPECT_EQ(counter->args, std::vector<std::string>{""});
     EXPECT_EQ(heard, 1);
@@ -121,6 +131,7 @@ TEST_F(PointerTest, NoClickWithoutPressAndReleaseOnTheSameInteractableButton) {
     Click({270, 480});
     EXPECT_EQ(counter->total, 0);
     EXPECT_TRUE(EventSystem::IsPointerOverGameObject()) << "a disabled button still covers";
+    EXPECT_EQ(DrawnColor(), button->disabledColor);
 
     button->interactable = true;
     button->gameObject()->AddComponent<CanvasGroup>()->interactable = false;
