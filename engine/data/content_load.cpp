@@ -310,9 +310,15 @@ std::vector<GameObject*> ParseSceneObjects(Engine& engine, const json& scene,
         loader.Discard();
         throw;
     }
-    std::vector<GameObject*> roots = loader.roots();
-    for (GameObject* r : roots) engine.FinishCreation(r);
-    return roots;
+    // An earlier root's Awake may destroy a later root at once.
+    const std::vector<Ref<GameObject>> roots(loader.roots().begin(), loader.roots().end());
+    std::vector<GameObject*> out;
+    for (const Ref<GameObject>& r : roots)
+        if (GameObject* g = r.Get()) {
+            engine.FinishCreation(g);
+            out.push_back(g);
+        }
+    return out;
 }
 
 json ReadJsonFile(const std::filesystem::path& file, const std::string& source) {

@@ -71,7 +71,12 @@ std::optional<std::filesystem::path> Resources::FileFor(const std::string& path,
 
 GameObject* Resources::LoadTemplate(const std::string& path) {
     Cache& c = Get();
-    Engine& engine = Engine::Current();
+    Engine* current = Engine::CurrentOrNull();
+    if (!current) {
+        log::Error("Resources: template \"{0}\" asked for with no engine running", path);
+        return nullptr;
+    }
+    Engine& engine = *current;
     if (auto it = c.templates.find(path); it != c.templates.end()) {
         if (GameObject* g = it->second.Get(); g && &g->engine() == &engine) return g;
         c.templates.erase(it);
