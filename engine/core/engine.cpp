@@ -232,6 +232,12 @@ void Engine::RemoveObject(GameObject* root) {
         }
         g->life()->alive = false;
     }
+    // The whole subtree goes in one pass, in whatever order the objects are stored, so no
+    // destructor may reach a sibling of its own subtree.
+    for (GameObject* g : subtree) {
+        g->transform_.children_.clear();
+        if (g != root) g->transform_.parent_ = nullptr;
+    }
     componentsDirty_ = true;
 }
 

@@ -148,3 +148,20 @@ TEST_F(HooksTest, UnknownInvokeIsLoggedNotFatal) {
 
 }  // namespace
 }  // namespace mv
+
+namespace mv {
+namespace {
+
+TEST(Lifetime, ChildCreatedBeforeItsParentIsFreedSafely) {
+    Engine e;
+    auto* child = e.CreateGameObject("child");
+    auto* parent = e.CreateGameObject("parent");
+    child->transform().SetParent(&parent->transform());
+    Ref<GameObject> childRef(child);
+    e.Destroy(parent);
+    e.Frame();
+    EXPECT_FALSE(childRef);
+}
+
+}  // namespace
+}  // namespace mv
