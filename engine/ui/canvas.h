@@ -16,7 +16,8 @@ namespace mv {
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1080.f, 1920.f};
-    // Canvases draw in this order (lower first), then in scene order.
+    // Canvases draw in this order (lower first), then in creation order. A canvas inside another
+    // one lays out and draws as an element of the outer one.
     int sortingOrder = 0;
 
     // Canvas units to pixels for a screen of this size.

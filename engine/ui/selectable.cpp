@@ -12,7 +12,6 @@ bool Selectable::IsInteractable() const {
         for (const auto& c : g->components())
             if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
                 if (group->enabled() && !group->interactable) return false;
-        if (g->GetComponent<Canvas>()) break;
     }
     return true;
 }
