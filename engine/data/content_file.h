@@ -12,6 +12,12 @@
 //
 // A template file is one node; a scene file is {"objects": [nodes]}.
 //
+// An instance node places a copy of another template file's tree:
+//   {"instance": "UI/Canvas", "name": "Canvas", "active": true, "transform": {...}}
+// Only name, tag, layer, active and transform may be set beside "instance"; they override the
+// file's root. References inside the instanced file stay relative to its own root; the outer
+// file reaches into the copy by path through the instance ("Canvas/DrawLayer/FightBtn").
+//
 // A reference field holds one of
 //   "Path/Inside/File:Type"  an object by its path from the file's root, then optionally one of
 //                            its components by type name. In a template the root's own name is

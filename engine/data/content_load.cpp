@@ -23,6 +23,7 @@ struct Pending {
     std::function<bool(Object*)> accepts;
     std::function<void(Object*)> assign;
     std::string where;
+    int scope;  // index into the loader's scopes: the file (0) or an instance inside it
 };
 
 std::string WantedName(const std::type_info& t) {
@@ -41,6 +42,8 @@ public:
         std::string name = "GameObject";
         if (!node.is_object())
             Fail(parentPath, "expected an object node, got " + JsonTypeName(node));
+        if (auto it = node.find("instance"); it != node.end())
+            return BuildInstance(node, *it, parent, parentPath);
         if (auto it = node.find("name"); it != node.end()) {
             if (!it->is_string())
                 Fail(parentPath, "name: expected a string, got " + JsonTypeName(*it));
@@ -90,7 +93,8 @@ public:
     void Resolve(const json& reference, const std::type_info& wanted,
                  std::function<bool(Object*)> accepts,
                  std::function<void(Object*)> assign) override {
-        pending_.push_back({reference, &wanted, std::move(accepts), std::move(assign), where_});
+        pending_.push_back(
+            {reference, &wanted, std::move(accepts), std::move(assign), where_, scope_});
     }
 
     // `sceneRoots`: paths start with a root's name; otherwise they start below the one root.
@@ -183,8 +187,9 @@ private:
     }
 
     void ResolveOne(const Pending& p, bool sceneRoots) {
+        const Scope& scope = scopes_[p.scope];
         auto fail = [&](const std::string& what) {
-            throw ContentError(source_ + ": " + p.where + ": " + what);
+            throw ContentError(scope.source + ": " + p.where + ": " + what);
         };
         if (p.reference.is_object()) {
             auto it = p.reference.find("template");
@@ -204,7 +209,7 @@ private:
         const std::string text = p.reference.get<std::string>();
         std::string path, type;
         content::SplitReference(text, path, type);
-        GameObject* target = FindPath(path, sceneRoots);
+        GameObject* target = scope.root ? FindBelow(scope.root, path) : FindPath(path, sceneRoots);
         if (!target) fail("no object at \"" + path + "\" (reference \"" + text + "\")");
 
         if (type.empty()) {
@@ -229,13 +234,20 @@ private:
 
     GameObject* FindPath(const std::string& path, bool sceneRoots) const {
         if (roots_.empty()) return nullptr;
-        if (!sceneRoots && (path.empty() || path == ".")) return roots_.front();
+        if (!sceneRoots) return FindBelow(roots_.front(), path);
         if (path.empty()) return nullptr;
         std::vector<Transform*> top;
-        if (sceneRoots)
-            for (GameObject* r : roots_) top.push_back(&r->transform());
-        else
-            top = roots_.front()->transform().children();
+        for (GameObject* r : roots_) top.push_back(&r->transform());
+        return FindAlong(top, path);
+    }
+
+    // Template paths: "." or "" is the root itself, "A/B" goes down from it.
+    static GameObject* FindBelow(GameObject* root, const std::string& path) {
+        if (path.empty() || path == ".") return root;
+        return FindAlong(root->transform().children(), path);
+    }
+
+    static GameObject* FindAlong(const std::vector<Transform*>& top, const std::string& path) {
         const std::vector<Transform*>* list = &top;
         Transform* at = nullptr;
         for (size_t start = 0; start <= path.size();) {
@@ -249,8 +261,78 @@ private:
         return at->gameObject();
     }
 
+    // An instance node places a copy of another template file's tree: its own references are
+    // relative to its root, as they are in its file; the outer file reaches into it by path.
+    GameObject* BuildInstance(const json& node, const json& instance, Transform* parent,
+                              const std::string& parentPath) {
+        if (!instance.is_string())
+            Fail(parentPath, "instance: expected a resource path, got " + JsonTypeName(instance));
+        const std::string resource = instance.get<std::string>();
+        const auto file = Resources::FileFor(resource, ".json");
+        if (!file || !std::filesystem::exists(*file))
+            Fail(parentPath, "instance: no template \"" + resource + "\"");
+        if (std::find(instancing_.begin(), instancing_.end(), resource) != instancing_.end())
+            Fail(parentPath, "instance: \"" + resource + "\" contains itself");
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            static const char* const allowed[] = {"instance", "name",   "tag",
+                                                  "layer",    "active", "transform"};
+            if (std::find(std::begin(allowed), std::end(allowed), it.key()) == std::end(allowed))
+                Fail(parentPath,
+                     "instance \"" + resource + "\": unknown key \"" + it.key() +
+                         "\" (an instance may set name, tag, layer, active, transform)");
+        }
+        const json inner = ReadJsonFile(*file, resource + ".json");
+
+        const std::string outerSource = source_;
+        const int outerScope = scope_;
+        instancing_.push_back(resource);
+        scopes_.push_back({nullptr, resource + ".json"});
+        scope_ = static_cast<int>(scopes_.size()) - 1;
+        source_ = scopes_.back().source;
+        GameObject* g = BuildNode(inner, parent, parentPath);
+        scopes_[scope_].root = g;
+        source_ = outerSource;
+        scope_ = outerScope;
+        instancing_.pop_back();
+
+        // The instance node's own keys override the file's root.
+        json overrides = node;
+        overrides.erase("instance");
+        if (auto it = overrides.find("name"); it != overrides.end()) {
+            if (!it->is_string())
+                Fail(parentPath, "name: expected a string, got " + JsonTypeName(*it));
+            g->name = it->get<std::string>();
+        }
+        const std::string path = parentPath.empty() ? g->name : parentPath + "/" + g->name;
+        if (auto it = overrides.find("tag"); it != overrides.end()) {
+            if (!it->is_string()) Fail(path, "tag: expected a string, got " + JsonTypeName(*it));
+            g->tag = it->get<std::string>();
+        }
+        if (auto it = overrides.find("layer"); it != overrides.end()) {
+            if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > 31)
+                Fail(path, "layer: expected a whole number from 0 to 31, got " + it->dump());
+            g->layer = it->get<int>();
+        }
+        if (auto it = overrides.find("active"); it != overrides.end()) {
+            if (!it->is_boolean())
+                Fail(path, "active: expected true or false, got " + JsonTypeName(*it));
+            g->SetActive(it->get<bool>());
+        }
+        if (auto it = overrides.find("transform"); it != overrides.end())
+            LoadTransform(g->transform(), *it, path);
+        return g;
+    }
+
+    struct Scope {
+        GameObject* root;  // null: the file being loaded, with its own path rules
+        std::string source;
+    };
+
     Engine& engine_;
     std::string source_;
+    std::vector<Scope> scopes_{{nullptr, source_}};
+    int scope_ = 0;
+    std::vector<std::string> instancing_;
     Build mode_;
     std::vector<GameObject*> roots_;
     std::vector<Pending> pending_;
