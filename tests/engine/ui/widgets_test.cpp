@@ -4,6 +4,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_event.h"
+#include "engine/ui/ui_factory.h"
 
 #include <unistd.h>
 #include <cstdlib>
@@ -52,6 +53,27 @@ TEST_F(UiTest, SliderValueIsClampedAndTheFillFollows) {
     slider->SetValue(8);
     slider->maxValue = 5;
     EXPECT_FLOAT_EQ(slider->value(), 5);
+}
+
+TEST_F(UiTest, FactoryBuildsAWorkingLabelledButtonAndGauge) {
+    UiRect r;
+    r.anchorMin = r.anchorMax = {0.5f, 0.f};
+    r.position = {0, 200};
+    r.size = {400, 150};
+    Button* close = CreateButton(engine, "Close", canvas, r, "关闭");
+    int clicks = 0;
+    close->onClick.AddListener([&] { ++clicks; });
+    Click(CenterOf(close->gameObject()));  // the label over it takes no hits
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(close->gameObject()->GetComponentInChildren<Text>()->text, "关闭");
+
+    r.position = {0, 600};
+    r.size = {800, 40};
+    Slider* ink = CreateSlider(engine, "InkPot", canvas, r, 0, 200, 100);  // x 70..470 px
+    const UiElementLocation fill = LocateUiElement(engine, "Canvas/InkPot/Fill Area/Fill");
+    EXPECT_NEAR(fill.min.x, 70, 1e-3);
+    EXPECT_NEAR(fill.max.x, 270, 1e-3);
+    EXPECT_FLOAT_EQ(ink->value(), 100);
 }
 
 const char* kShowClip = R"({"name": "Show", "keys": [
