@@ -188,6 +188,12 @@ void Engine::DestroyImmediate(GameObject* object) {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const auto& o) { return !o->IsAlive(); }),
                    objects_.end());
+    // Outside a frame nothing walks the component list, so its empty slots can go at once
+    // (tools that build and discard many trees would otherwise grow it without bound).
+    if (!inFrame_) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
+    }
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -314,6 +320,7 @@ void Engine::RunFrames(int64_t n) {
 void Engine::Frame() {
     Engine* outer = current;
     current = this;
+    inFrame_ = true;
 
     clock_.Advance();
     const double now = clock_.Now();
@@ -355,6 +362,7 @@ void Engine::Frame() {
         std::string error;
         if (!LoadSceneNow(pendingScene_, error)) log::Error("scene load failed: {0}", error);
     }
+    inFrame_ = false;
     current = outer;
 }
 

@@ -238,6 +238,7 @@ private:
     int sceneLoadCount_ = 0;
     std::vector<std::function<void(const std::string&)>> sceneLoadedListeners_;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace mv
