@@ -212,6 +212,49 @@ TEST_F(DeviceTest, SourcesFollowTheirObjectsDeactivationAndDestruction) {
     EXPECT_FALSE(alIsSource(voice)) << "the voice goes with its object";
 }
 
+// The music lives on an object kept across scene loads and must not break; the scene's own
+// sounds go with the scene.
+TEST_F(DeviceTest, MusicOnAKeptObjectPlaysOnThroughASceneLoad) {
+    AudioSource* scenery = nullptr;
+    // Only the first load makes a sound, so OpenAL cannot hand the freed id to a new one.
+    engine.RegisterScene("Game", [&](Engine& e, std::string&) {
+        if (!scenery) {
+            scenery = MakeSource(e, 2.f, true);
+            scenery->Play();
+        }
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Game", error)) << error;
+    AudioSource* music = MakeSource(engine, 2.f, true);
+    engine.DontDestroyOnLoad(music->gameObject());
+    music->Play();
+    const unsigned sceneVoice = scenery->alSource();
+
+    engine.LoadScene("Game");
+    engine.Frame();
+    EXPECT_EQ(engine.sceneLoadCount(), 2);
+    EXPECT_FALSE(alIsSource(sceneVoice));
+    EXPECT_EQ(AlState(music), AL_PLAYING);
+    EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(DeviceTest, AClipThatEndsStopsPlayingAndOneShotsGoAway) {
+    AudioSource* s = MakeSource(engine, 0.05f, false);
+    s->Play();
+    s->PlayOneShot(s->clip, 0.5f);
+    // The null output mixes in real time: wait for it (bounded), frame by frame.
+    for (int i = 0; i < 400 && s->isPlaying(); ++i) {
+        usleep(5000);
+        engine.Frame();
+    }
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(AlState(s), AL_STOPPED);
+    engine.Frame();
+    s->Play();
+    EXPECT_TRUE(s->isPlaying()) << "a finished source plays again";
+}
+
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentAfterOneWarning) {
     log::Capture capture;
     Engine engine;
