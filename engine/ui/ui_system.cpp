@@ -75,10 +75,13 @@ void UiSystem::BeginFrame() {
     if (up) {
         Ref<Selectable> began = pressed_;
         pressed_ = nullptr;
-        if (Selectable* s = began.Get()) s->held_ = false;
+        // A pointer lost without a release (the window lost focus) is no click.
+        const bool canceled =
+            Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Canceled;
         if (Selectable* s = began.Get()) {
+            s->held_ = false;
             s->OnPointerUp(EventFor(layout_, s, at));
-            if (began && began == handler && began->IsInteractable())
+            if (!canceled && began && began == handler && began->IsInteractable())
                 began->OnPointerClick(EventFor(layout_, began.Get(), at));
         }
     }

@@ -127,6 +127,12 @@ TEST_F(PointerTest, NoClickWithoutPressAndReleaseOnTheSameInteractableButton) {
     Release({270, 680});  // onto another button
     EXPECT_EQ(counter->total, 0);
 
+    Press({270, 480});
+    InputFeed::PointerCancel();  // the window lost the pointer
+    engine.Frame();
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(counter->total, 0);
+
     button->interactable = false;
     Click({270, 480});
     EXPECT_EQ(counter->total, 0);
