@@ -1,0 +1,38 @@
+#pragma once
+// Small markers and effects on weapon and cart templates.
+
+#include "engine/core/component.h"
+#include "engine/physics/contacts.h"
+
+namespace mv {
+
+class ParticleSystem;
+class Rigidbody2D;
+
+// Sparks when the weapon touches a body tagged "EnemyPoint".
+class SpearHit : public Component, public ContactHandler {
+public:
+    Ref<ParticleSystem> hit;
+
+    void OnCollisionEnter2D(const Collision2D& collision) override;
+};
+
+// Swaps the seated figure for a speared one when a "PlayerSpear" enters its trigger.
+class BloodScript : public Component, public ContactHandler {
+public:
+    Ref<ParticleSystem> blood;
+    Ref<Rigidbody2D> seatRb;  // not read
+    Ref<GameObject> seat;     // not read
+    Ref<GameObject> victimSeated;
+    Ref<GameObject> victimSpeared;
+
+    void OnTriggerEnter2D(const Collider2D& other) override;
+};
+
+// On a boss cart template: the index of its arena in LevelManager::bossArenas.
+class Boss : public Component {
+public:
+    int arenaID = 0;
+};
+
+}  // namespace mv

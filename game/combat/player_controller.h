@@ -1,0 +1,53 @@
+#pragma once
+// The player's steering: one finger dragging left or right. The direction flips at the first
+// pixel of movement against it (no dead zone), and the drag since the last flip, divided by
+// controlMultiplier, is the throttle. Forces go to the wheels every physics step while the
+// match is in play.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+#include <vector>
+
+namespace mv {
+
+class Cart;
+class EnemyController;
+class Piece;
+class ParticleSystem;
+class WheelVisual;
+
+class PlayerController : public Component {
+public:
+    // Extra force on the front wheel (and less on the back one) per unit of direction.
+    static constexpr float kWheelBias = 20.f;
+    // Degrees the wheel visuals turn per frame per unit of throttle × direction.
+    static constexpr float kWheelSpin = 10.f;
+
+    int goDir = 0;  // +1 toward the opponent, -1 away, 0 idle
+    Ref<ParticleSystem> smokeBack;
+    Ref<ParticleSystem> smokeFront;
+    Ref<Cart> cart;
+    Ref<EnemyController> enemyController;
+    Vec2 lastDirChangeMousePos{0.f};  // pixels: at the press or the last direction change
+    Vec2 prevMousePos{0.f};           // pixels: in the previous frame
+    float speed = 0.f;                // throttle, 0..maxSpeed
+    float maxSpeed = 1.f;
+    float controlMultiplier = 100.f;  // pixels of drag per unit of throttle
+    std::vector<Ref<WheelVisual>> wheels;
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    // The force one wheel gets this step (zero when it gets none): for tests and the bench.
+    Vec2 WheelForce(const Piece& wheel) const;
+
+private:
+    void LookUpSmoke();
+    void TurnForward(Vec2 pointer);
+    void TurnBack(Vec2 pointer);
+    bool backSmokeTurned_ = false;
+};
+
+}  // namespace mv
