@@ -47,13 +47,13 @@ protected:
         Press(at);
         Release(at);
     }
+    // As the script runner clicks: no move before the press.
     void Press(Vec2 at) {
-        InputFeed::PointerMove(at);
         InputFeed::PointerDown(at);
         engine.Frame();
     }
     void Release(Vec2 at) {
-        InputFeed::PointerMove(at);
+        InputFeed::PointerMove(at);  // a drag to the release point
         InputFeed::PointerUp(at);
         engine.Frame();
     }
