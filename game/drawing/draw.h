@@ -1,0 +1,75 @@
+#pragma once
+// Drawing with ink: pointer strokes become a polyline at the sampling step, each new point
+// costing the length of its segment; on release the stroke is cut into pieces that are joined
+// to each other and to earlier strokes, and at the fight start to the cart's built-in parts.
+// Link marks show which built-in parts the drawing will hold.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+#include <vector>
+
+namespace mv {
+
+class Cart;
+class LineRenderer;
+class Piece;
+class Slider;
+
+class Draw : public Component {
+public:
+    static constexpr float drawStep = 0.25f;          // sampling step of a stroke, world units
+    static constexpr float partStep = 0.55f;          // spacing of pieces along a stroke
+    static constexpr float kFastStroke = 0.5f;        // a jump this long is filled at drawStep
+    static constexpr float kMinInkToStart = 0.5f;     // a stroke needs more ink than this
+    static constexpr float kReach = 1.6f;             // joining and marking distance
+    static constexpr float kWheelReachExtra = 0.7f;   // a wheel reaches its x scale + this
+    static constexpr int kSelfJoinGap = 10;           // own-stroke pieces skipped when joining
+    static constexpr float kCloseLink = 1.375f;       // first-to-last distance that closes a loop
+    static constexpr float kAppearInterval = 0.025f;  // real seconds between pieces appearing
+    static constexpr float kDepthShift = 2.f;         // strokes at z = -2, pieces at z = 0
+    static constexpr float kStrokeDepth = -2.f;
+    static constexpr float kLowInk = 0.33f;  // fraction of the pot below which the label recolours
+
+    Ref<LineRenderer> line;
+    Ref<GameObject> cursor;
+    Ref<Slider> inkPot;     // children "InkText" and "OutInkText"
+    float inkStart = 20.f;  // budget at ink level 1
+    float inkStep = 2.f;    // added by each further level
+    Ref<Cart> cart;
+    bool isNowDrawing = false;
+    std::vector<Ref<Piece>> builtinPieces;
+    float ink = 0.f;
+
+    float Ink() const { return ink; }
+    // Every ink change goes through here: clamps at 0 (ending the stroke, shaking the pot) and
+    // updates the pot.
+    void Ink(float value);
+
+    void Init();
+    void ClrScr();
+    bool isBuiltIn(const Piece* p) const;
+
+    void FinalizeDraw();
+    // The nearest drawn entry of pieces[0 .. size - offset) within p's reach, or null.
+    Piece* FindNearestPiece(const Piece* p, const std::vector<Ref<Piece>>& pieces,
+                            int offset) const;
+    void Join(Piece* a, Piece* b);
+    bool JoinToNearest(Piece* p);
+    void MarkLink(Piece* item, bool conn);
+    void quickCheck(Vec2 point);
+    void CheckJoints();
+    void Activate();
+
+    // One frame of input, with the pointer already in world coordinates (tests, the bench).
+    void HandleInput(Vec3 point, bool pressed, bool held, bool released);
+
+    void Update() override;
+
+private:
+    void ShakePot();
+    float Reach(const Piece* p) const;
+    void AppendPoint(const Vec3& p);
+};
+
+}  // namespace mv
