@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace mv {
 namespace {
@@ -58,7 +59,7 @@ struct State {
     std::map<std::string, Button, std::less<>> keys;
     float horizontal = 0.f, vertical = 0.f;
     int screenWidth = 540, screenHeight = 960;
-    InputSystem* activeSystem = nullptr;
+    std::vector<InputSystem*> systems;  // the newest samples
 };
 
 State& S() {
@@ -353,16 +354,17 @@ void InputFeed::Reset() {
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
     InputFeed::Reset();
-    S().activeSystem = this;
+    S().systems.push_back(this);
 }
 
 InputSystem::~InputSystem() {
-    if (S().activeSystem == this) S().activeSystem = nullptr;
+    auto& systems = S().systems;
+    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
 }
 
 void InputSystem::BeginFrame() {
     // Only the newest system samples, so two engines alive at once do not sample twice a frame.
-    if (S().activeSystem == this) InputFeed::Sample(engine_.time().unscaledDeltaTime);
+    if (S().systems.back() == this) InputFeed::Sample(engine_.time().unscaledDeltaTime);
 }
 
 }  // namespace mv

@@ -184,6 +184,21 @@ TEST_F(InputTest, KeyNamesIgnoreCaseAndRepeatsAreNotPresses) {
     EXPECT_TRUE(Input::GetKey("Space"));
 }
 
+TEST_F(InputTest, OnlyTheNewestSystemSamplesAndTheOlderTakesOverWhenItGoes) {
+    {
+        Engine inner;
+        inner.AddSystem<InputSystem>(inner);
+        InputFeed::KeyDown("A");
+        engine.Frame();  // the outer system must not sample while the inner one is newest
+        EXPECT_FALSE(Input::GetKey("A"));
+        inner.Frame();
+        EXPECT_TRUE(Input::GetKeyDown("A"));
+    }
+    InputFeed::KeyUp("A");
+    engine.Frame();
+    EXPECT_TRUE(Input::GetKeyUp("A"));
+}
+
 TEST_F(InputTest, ScreenSizeDefaultsToPortraitUntilSet) {
     EXPECT_EQ(Screen::width(), 540);
     EXPECT_EQ(Screen::height(), 960);
