@@ -75,6 +75,7 @@ void FieldTraits<UiCall>::Load(UiCall& c, const nlohmann::json& j, FieldLoadCont
             throw ContentError("unknown key \"" + it.key() + "\" in a call");
     if (!j.contains("operation") || !j["operation"].is_string())
         throw ContentError("a call needs an \"operation\" name");
+    if (!j.contains("target")) throw ContentError("a call needs a \"target\" (null for none)");
     c.operation = j["operation"].get<std::string>();
     c.argument.reset();
     if (j.contains("argument")) {
@@ -86,7 +87,7 @@ void FieldTraits<UiCall>::Load(UiCall& c, const nlohmann::json& j, FieldLoadCont
         else if (!a.is_null())
             throw ContentError("a call's argument must be text, got " + JsonTypeName(a));
     }
-    FieldTraits<Ref<Object>>::Load(c.target, j.value("target", nlohmann::json()), ctx);
+    FieldTraits<Ref<Object>>::Load(c.target, j["target"], ctx);
 }
 
 void FieldTraits<UiCall>::Copy(const UiCall& from, UiCall& to, const FieldRemap& remap) {

@@ -236,8 +236,9 @@ TEST_F(UiTest, BindingsLoadFromTheirSceneFormAndWriteBack) {
     event.Invoke();
     EXPECT_FALSE(layer->activeSelf());
 
-    for (const char* bad : {R"([{"target": "WinLayer"}])", R"([{"operation": "X", "args": "1"}])",
-                            R"([{"target": "Nowhere", "operation": "X"}])"}) {
+    for (const char* bad :
+         {R"([{"target": "WinLayer"}])", R"([{"target": null, "operation": "X", "args": "1"}])",
+          R"([{"operation": "X"}])", R"([{"target": "Nowhere", "operation": "X"}])"}) {
         UiEvent e;
         EXPECT_THROW(FieldTraits<UiEvent>::Load(e, nlohmann::json::parse(bad), ctx), ContentError)
             << bad;
