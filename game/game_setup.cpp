@@ -3,7 +3,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_system.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
@@ -15,7 +14,6 @@ void RegisterGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterPhysicsTypes();
     RegisterUiTypes();
     RegisterAudioTypes();
     RegisterFlowTypes();
@@ -24,7 +22,6 @@ void RegisterGameTypes() {
 void AddGameSystems(Engine& engine, const SystemOptions& options) {
     RegisterGameTypes();
     engine.AddSystem<InputSystem>(engine);
-    engine.AddSystem<PhysicsSystem>(engine);
     engine.AddSystem<TweenSystem>();
     engine.AddSystem<UiSystem>(engine);
     AudioOptions audio;
