@@ -108,7 +108,8 @@ void UiLayout::Visit(GameObject* object, const UiNode& parent, bool isCanvas) {
     }
     nodes_.push_back(node);
     for (Transform* child : t.children())
-        if (child->gameObject()->activeInHierarchy()) Visit(child->gameObject(), node, false);
+        if (GameObject* g = child->gameObject(); g->activeInHierarchy() && !g->isDestroying())
+            Visit(g, node, false);  // an object being destroyed is gone for the UI at once
 }
 
 const UiNode* UiLayout::Find(const GameObject* object) const {

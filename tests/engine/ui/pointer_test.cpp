@@ -94,10 +94,12 @@ TEST_F(PointerTest, TopmostElementWinsAndCoversWhatIsBelow) {
     front->gameObject()->SetActive(false);
     EXPECT_EQ(EventSystem::RaycastAt({270, 630}), child->gameObject());
 
-    // A panel over the button takes its clicks.
-    ImageAt("Popup", {0, 0}, {400, 400});
+    // A panel over the button takes its clicks, until it is destroyed.
+    Image* popup = ImageAt("Popup", {0, 0}, {400, 400});
     Click({270, 480});
     EXPECT_EQ(counter->total, 0);
+    engine.Destroy(popup->gameObject());
+    EXPECT_EQ(EventSystem::RaycastAt({270, 480}), button->gameObject());
 }
 
 TEST_F(PointerTest, ClickRunsTheBoundOperationsAndListeners) {
