@@ -14,7 +14,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--data-dir", o.dataDir, "Where saves and settings live");
     cli.add_option("--assets", o.assets, "Where the game's assets are");
     cli.add_option("--seed", o.seed, "Seed of the random generator");
-    cli.add_option("--cohort", o.cohort, "Experiment cohort of the analytics stand-in");
+    std::string cohort;
+    cli.add_option("--cohort", cohort, "Experiment cohort of the analytics stand-in");
     cli.add_option("--channel", o.channel, "Distribution channel the host reports")
         ->capture_default_str();
     cli.add_option("--host", o.host,
@@ -41,6 +42,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return cli.exit(e);
     }
     o.seedGiven = cli.count("--seed") > 0;
+    if (cli.count("--cohort") > 0) o.cohort = cohort;
     if (!window.empty()) {
         std::smatch m;
         std::regex size("^([0-9]{2,5})x([0-9]{2,5})$");

@@ -13,7 +13,7 @@ struct Options {
     std::string assets;   // empty: next to the binary, then the source tree
     uint64_t seed = 0;    // 0: from the clock
     bool seedGiven = false;
-    std::string cohort;
+    std::optional<std::string> cohort;  // none: the stored setting decides
     std::string channel = "NONE";
     std::string host;  // auto | sim | off; empty picks the default for the mode
     std::string geoEndpoint;
