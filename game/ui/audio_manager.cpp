@@ -1,0 +1,144 @@
+#include "game/ui/audio_manager.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/type_registry.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "game/flow/game_data.h"
+
+namespace mv {
+
+namespace {
+
+constexpr const char* kSoundKey = "sound";
+
+// A value spread by a relative variance: base × (1 + r), r uniform in ±variance/2.
+float Spread(float base, float variance) {
+    const float half = variance * 0.5f;
+    return base * (1.f + Random::Range(-half, half));
+}
+
+}  // namespace
+
+Ref<AudioManager> AudioManager::instance;
+
+bool AudioManager::soundEnable() {
+    return GameData::GetBool(kSoundKey, true);
+}
+
+void AudioManager::soundEnable(bool enable) {
+    GameData::SetBool(kSoundKey, enable);
+    // A settings change is rare and the player expects it kept even if the run dies.
+    PlayerPrefs::Save();
+    if (instance) AudioListener::SetPause(!enable);
+}
+
+void AudioManager::Awake() {
+    if (AudioManager* live = instance.Get(); live && live != this && !live->isDestroying()) {
+        engine().Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    engine().DontDestroyOnLoad(gameObject());
+
+    if (!mixerGroup.empty()) AudioMixer::Group(mixerGroup);
+    for (Sound& s : sounds) {
+        auto* source = gameObject()->AddComponent<AudioSource>();
+        source->playOnAwake = false;
+        source->clip = s.clip;
+        source->loop = s.loop;
+        source->mixerGroup = mixerGroup;
+        s.source = source;
+    }
+
+    AudioListener::SetPause(!soundEnable());
+    Play("bgm", 0.f);
+}
+
+Sound* AudioManager::Find(const std::string& sound) {
+    for (Sound& s : sounds)
+        if (s.name == sound) return &s;
+    return nullptr;
+}
+
+void AudioManager::Play(const std::string& sound, float pitch) {
+    Sound* s = Find(sound);
+    if (!s) {
+        log::Warn("Sound: {0} not found!", sound);
+        return;
+    }
+    AudioSource* source = s->source.Get();
+    if (!source || source->isPlaying()) return;
+    source->volume = Spread(s->volume, s->volumeVariance);
+    source->pitch = pitch == 0.f ? Spread(s->pitch, s->pitchVariance) : pitch;
+    source->Play();
+}
+
+void AudioManager::SwitchMute(bool mute) {
+    AudioListener::SetPause(mute);
+}
+
+void AudioManager::Register() {
+    TypeRegistry::Register<AudioManager>("AudioManager")
+        .Field("mixerGroup", &AudioManager::mixerGroup)
+        .Field("sounds", &AudioManager::sounds)
+        // "bgm" or "hit,1.2": the name, then an optional pitch (0 or none: the sound's own).
+        .Operation("Play", std::function<void(AudioManager&, const std::string&)>(
+                               [](AudioManager& m, const std::string& arg) {
+                                   const auto comma = arg.find(',');
+                                   const float pitch =
+                                       comma == std::string::npos
+                                           ? 0.f
+                                           : ParseFloatArgument(arg.substr(comma + 1));
+                                   m.Play(arg.substr(0, comma), pitch);
+                               }))
+        .Operation("SwitchMute", &AudioManager::SwitchMute);
+}
+
+// Sounds are written as plain objects; the source is made at start-up and never stored.
+nlohmann::json FieldTraits<Sound>::Save(const Sound& s, FieldSaveContext& ctx) {
+    return {{"name", s.name},     {"clip", FieldTraits<AudioClipPtr>::Save(s.clip, ctx)},
+            {"volume", s.volume}, {"volumeVariance", s.volumeVariance},
+            {"pitch", s.pitch},   {"pitchVariance", s.pitchVariance},
+            {"loop", s.loop},     {"mixerGroup", s.mixerGroup}};
+}
+
+void FieldTraits<Sound>::Load(Sound& s, const nlohmann::json& j, FieldLoadContext& ctx) {
+    if (!j.is_object()) throw ContentError("expected a sound object, got " + JsonTypeName(j));
+    s = Sound{};
+    for (const auto& [key, value] : j.items()) {
+        try {
+            if (key == "name")
+                FieldTraits<std::string>::Load(s.name, value, ctx);
+            else if (key == "clip")
+                FieldTraits<AudioClipPtr>::Load(s.clip, value, ctx);
+            else if (key == "volume")
+                FieldTraits<float>::Load(s.volume, value, ctx);
+            else if (key == "volumeVariance")
+                FieldTraits<float>::Load(s.volumeVariance, value, ctx);
+            else if (key == "pitch")
+                FieldTraits<float>::Load(s.pitch, value, ctx);
+            else if (key == "pitchVariance")
+                FieldTraits<float>::Load(s.pitchVariance, value, ctx);
+            else if (key == "loop")
+                FieldTraits<bool>::Load(s.loop, value, ctx);
+            else if (key == "mixerGroup")
+                FieldTraits<std::string>::Load(s.mixerGroup, value, ctx);
+            else
+                throw ContentError("unknown key");
+        } catch (const ContentError& e) {
+            throw ContentError(key + ": " + e.what());
+        }
+    }
+}
+
+void FieldTraits<Sound>::Copy(const Sound& from, Sound& to, const FieldRemap& remap) {
+    to = from;
+    FieldTraits<Ref<AudioSource>>::Copy(from.source, to.source, remap);
+}
+
+}  // namespace mv
