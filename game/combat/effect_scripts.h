@@ -1,5 +1,5 @@
 #pragma once
-// Small markers and effects on weapon and cart templates.
+// Small effects on weapon and cart templates.
 
 #include "engine/core/component.h"
 #include "engine/physics/contacts.h"
@@ -27,12 +27,6 @@ public:
     Ref<GameObject> victimSpeared;
 
     void OnTriggerEnter2D(const Collider2D& other) override;
-};
-
-// On a boss cart template: the index of its arena in LevelManager::bossArenas.
-class Boss : public Component {
-public:
-    int arenaID = 0;
 };
 
 }  // namespace mv
