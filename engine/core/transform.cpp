@@ -32,13 +32,16 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.f)) : p;
+    ++version_;
 }
 
 void Transform::SetRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    ++version_;
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    ++version_;
     if (!parent_) {
         localPosition_ = p;
         localRotation_ = glm::normalize(q);
@@ -75,6 +78,7 @@ void Transform::DetachChild(Transform* child) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    ++version_;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();

@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,23 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        ++version_;
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        ++version_;
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        ++version_;
+    }
     Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& d) { localRotation_ = QuatFromEuler(d); }
+    void SetLocalEulerAngles(const Vec3& d) {
+        localRotation_ = QuatFromEuler(d);
+        ++version_;
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -55,6 +68,10 @@ public:
         SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees));
     }
 
+    // Counts the changes of this transform's local pose, scale and parent, so that a system can
+    // tell cheaply whether code has moved an object since it last looked.
+    uint32_t version() const { return version_; }
+
     Transform* parent() const { return parent_; }
     Transform* root();
     // Keeps the world pose unless worldPositionStays is false.
@@ -80,6 +97,7 @@ private:
     Vec3 localPosition_{0.f};
     Quat localRotation_ = QuatIdentity();
     Vec3 localScale_{1.f};
+    uint32_t version_ = 0;
 };
 
 }  // namespace mv
