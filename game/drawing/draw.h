@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/tween/tween.h"
 
 #include <vector>
 
@@ -62,7 +63,7 @@ public:
     void Activate();
 
     // One frame of input, with the pointer already in world coordinates (tests, the bench).
-    void HandleInput(Vec3 point, bool pressed, bool held, bool released);
+    void HandleInput(Vec3 point, bool pressed, bool held, bool released, bool spaceHeld = false);
 
     void Update() override;
 
@@ -70,6 +71,9 @@ private:
     void ShakePot();
     float Reach(const Piece* p) const;
     void AppendPoint(const Vec3& p);
+
+    float budget_ = 0.f;  // this level's ink, for a refill without a pot
+    TweenRef shake_;
 };
 
 }  // namespace mv
