@@ -1,0 +1,222 @@
+#include "engine/physics/physics_settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace mv {
+
+namespace {
+
+struct LayerTable {
+    PhysicsSettings settings;
+    std::array<std::string, kLayerCount> names;
+    std::array<uint32_t, kLayerCount> collides;  // bit b of entry a: a and b collide
+    uint64_t version = 1;
+
+    LayerTable() { Reset(); }
+    void Reset() {
+        settings = PhysicsSettings{};
+        names = {};
+        names[0] = "Default";
+        names[2] = "Ignore Raycast";
+        names[5] = "UI";
+        collides.fill(0xffffffffu);
+        ++version;
+    }
+};
+
+LayerTable& Table() {
+    static LayerTable t;
+    return t;
+}
+
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < kLayerCount;
+}
+
+// A layer given by number or by one of the names of `names`.
+int LayerOf(const nlohmann::json& j, const std::array<std::string, kLayerCount>& names,
+            std::string& error) {
+    if (j.is_number_integer()) {
+        const int n = j.get<int>();
+        if (ValidLayer(n)) return n;
+        error = "layer " + std::to_string(n) + " is outside 0..31";
+        return -1;
+    }
+    if (j.is_string()) {
+        for (int i = 0; i < kLayerCount; ++i)
+            if (!names[i].empty() && names[i] == j.get<std::string>()) return i;
+        error = "no layer is named \"" + j.get<std::string>() + "\"";
+        return -1;
+    }
+    error = "a layer is a number or a name";
+    return -1;
+}
+
+}  // namespace
+
+int LayerMask::NameToLayer(std::string_view name) {
+    const auto& names = Table().names;
+    if (name.empty()) return -1;
+    for (int i = 0; i < kLayerCount; ++i)
+        if (names[i] == name) return i;
+    return -1;
+}
+
+std::string LayerMask::LayerToName(int layer) {
+    return ValidLayer(layer) ? Table().names[layer] : std::string();
+}
+
+uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    uint32_t mask = 0;
+    for (std::string_view n : names)
+        if (const int l = NameToLayer(n); l >= 0) mask |= 1u << l;
+    return mask;
+}
+
+PhysicsSettings& Physics2D::settings() {
+    return Table().settings;
+}
+
+void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return;
+    auto& c = Table().collides;
+    if (ignore) {
+        c[a] &= ~(1u << b);
+        c[b] &= ~(1u << a);
+    } else {
+        c[a] |= 1u << b;
+        c[b] |= 1u << a;
+    }
+    ++Table().version;
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
+    return ValidLayer(a) && ValidLayer(b) && !LayersCollide(a, b);
+}
+
+bool Physics2D::LayersCollide(int a, int b) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return false;
+    return (Table().collides[a] >> b) & 1u;
+}
+
+uint32_t Physics2D::GetLayerCollisionMask(int layer) {
+    return ValidLayer(layer) ? Table().collides[layer] : 0u;
+}
+
+void Physics2D::SetLayerName(int layer, std::string name) {
+    if (ValidLayer(layer)) Table().names[layer] = std::move(name);
+}
+
+uint64_t Physics2D::matrixVersion() {
+    return Table().version;
+}
+
+void Physics2D::ResetSettings() {
+    Table().Reset();
+}
+
+bool Physics2D::LoadSettingsFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!LoadSettingsText(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool Physics2D::LoadSettingsText(const std::string& text, std::string& error) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    // Built on a copy, so a bad file changes nothing.
+    LayerTable next;
+    try {
+        if (j.contains("gravity")) {
+            const auto& g = j["gravity"];
+            if (!g.is_array() || g.size() != 2 || !g[0].is_number() || !g[1].is_number()) {
+                error = "gravity: expected [x, y]";
+                return false;
+            }
+            next.settings.gravity = {g[0].get<float>(), g[1].get<float>()};
+        }
+        for (const char* key : {"velocityIterations", "positionIterations"}) {
+            if (!j.contains(key)) continue;
+            if (!j[key].is_number_integer() || j[key].get<int>() < 1) {
+                error = std::string(key) + ": expected a whole number of at least 1";
+                return false;
+            }
+            (std::string_view(key) == "velocityIterations" ? next.settings.velocityIterations
+                                                           : next.settings.positionIterations) =
+                j[key].get<int>();
+        }
+        if (j.contains("fixedStep")) {
+            if (!j["fixedStep"].is_number() || !(j["fixedStep"].get<float>() > 0.f)) {
+                error = "fixedStep: expected a positive number of seconds";
+                return false;
+            }
+            next.settings.fixedStep = j["fixedStep"].get<float>();
+        }
+        if (j.contains("layers")) {
+            const auto& layers = j["layers"];
+            if (!layers.is_object()) {
+                error = "layers: expected an object of number: name";
+                return false;
+            }
+            for (const auto& [number, name] : layers.items()) {
+                int n = -1;
+                try {
+                    size_t used = 0;
+                    n = std::stoi(number, &used);
+                    if (used != number.size()) n = -1;
+                } catch (const std::exception&) {
+                    n = -1;
+                }
+                if (!ValidLayer(n) || !name.is_string()) {
+                    error = "layers: \"" + number + "\" is not a layer number 0..31 with a name";
+                    return false;
+                }
+                next.names[n] = name.get<std::string>();
+            }
+        }
+        if (j.contains("ignore")) {
+            const auto& ignore = j["ignore"];
+            if (!ignore.is_array()) {
+                error = "ignore: expected a list of layer pairs";
+                return false;
+            }
+            for (const auto& pair : ignore) {
+                if (!pair.is_array() || pair.size() != 2) {
+                    error = "ignore: each entry is a pair [a, b]";
+                    return false;
+                }
+                const int a = LayerOf(pair[0], next.names, error);
+                const int b = a < 0 ? -1 : LayerOf(pair[1], next.names, error);
+                if (a < 0 || b < 0) {
+                    error = "ignore: " + error;
+                    return false;
+                }
+                next.collides[a] &= ~(1u << b);
+                next.collides[b] &= ~(1u << a);
+            }
+        }
+    } catch (const nlohmann::json::exception& e) {
+        error = e.what();
+        return false;
+    }
+    next.version = Table().version + 1;
+    Table() = next;
+    return true;
+}
+
+}  // namespace mv
