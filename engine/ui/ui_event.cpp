@@ -1,6 +1,7 @@
 #include "engine/ui/ui_event.h"
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/log.h"
@@ -33,8 +34,28 @@ void UiEvent::Invoke(const std::string& value) {
     }
 }
 
+namespace {
+
+Component* FindLiveOfType(const std::string& typeName) {
+    const TypeInfo* info = TypeRegistry::Find(typeName);
+    Engine* engine = Engine::CurrentOrNull();
+    if (!info || !engine) return nullptr;
+    for (Component* c : engine->FindObjectsOfType<Component>())
+        if (info->isInstance(*c)) return c;
+    return nullptr;
+}
+
+}  // namespace
+
 bool RunUiCall(const UiCall& call, const std::string& value) {
     Object* target = call.target.Get();
+    if (!call.targetType.empty()) {
+        target = FindLiveOfType(call.targetType);
+        if (!target) {
+            log::Warn("ui call: no live {0} for {1}", call.targetType, call.operation);
+            return false;
+        }
+    }
     if (!target) return true;  // its owner is gone: nothing to do
     const std::string& arg = call.argument ? *call.argument : value;
     try {
@@ -65,17 +86,29 @@ nlohmann::json FieldTraits<UiCall>::Save(const UiCall& c, FieldSaveContext& ctx)
     nlohmann::json j = {{"target", FieldTraits<Ref<Object>>::Save(c.target, ctx)},
                         {"operation", c.operation}};
     if (c.argument) j["argument"] = *c.argument;
+    if (!c.targetType.empty()) {
+        j.erase("target");
+        j["targetType"] = c.targetType;
+    }
     return j;
 }
 
 void FieldTraits<UiCall>::Load(UiCall& c, const nlohmann::json& j, FieldLoadContext& ctx) {
     if (!j.is_object()) throw ContentError("expected a call object, got " + JsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "target" && it.key() != "operation" && it.key() != "argument")
+        if (it.key() != "target" && it.key() != "targetType" && it.key() != "operation" &&
+            it.key() != "argument")
             throw ContentError("unknown key \"" + it.key() + "\" in a call");
     if (!j.contains("operation") || !j["operation"].is_string())
         throw ContentError("a call needs an \"operation\" name");
-    if (!j.contains("target")) throw ContentError("a call needs a \"target\" (null for none)");
+    c.targetType.clear();
+    if (j.contains("targetType")) {
+        if (!j["targetType"].is_string() || j.contains("target"))
+            throw ContentError("a call's \"targetType\" is a type name, instead of a \"target\"");
+        c.targetType = j["targetType"].get<std::string>();
+    } else if (!j.contains("target")) {
+        throw ContentError("a call needs a \"target\" (null for none)");
+    }
     c.operation = j["operation"].get<std::string>();
     c.argument.reset();
     if (j.contains("argument")) {
@@ -87,11 +120,13 @@ void FieldTraits<UiCall>::Load(UiCall& c, const nlohmann::json& j, FieldLoadCont
         else if (!a.is_null())
             throw ContentError("a call's argument must be text, got " + JsonTypeName(a));
     }
-    FieldTraits<Ref<Object>>::Load(c.target, j["target"], ctx);
+    c.target = nullptr;
+    if (c.targetType.empty()) FieldTraits<Ref<Object>>::Load(c.target, j["target"], ctx);
 }
 
 void FieldTraits<UiCall>::Copy(const UiCall& from, UiCall& to, const FieldRemap& remap) {
     FieldTraits<Ref<Object>>::Copy(from.target, to.target, remap);
+    to.targetType = from.targetType;
     to.operation = from.operation;
     to.argument = from.argument;
 }

@@ -11,6 +11,9 @@
 //                        "false"}]
 // A call without "argument" passes the event's own value (an input field's text; empty for
 // buttons).
+// A template cannot refer to objects of the scene it is placed in, so a call may name a type
+// instead of a target: {"targetType": "GameController", "operation": "StartFight"} calls the
+// live (active) component of that type found when the call runs; none found is logged.
 
 #include "engine/core/field_traits.h"
 #include "engine/core/ref.h"
@@ -27,6 +30,7 @@ struct UiCall {
     Ref<Object> target;  // a component, or a game object
     std::string operation;
     std::optional<std::string> argument;
+    std::string targetType = {};  // when set: the live component of this registered type instead
 };
 
 class UiEvent {

@@ -245,5 +245,26 @@ TEST_F(UiTest, BindingsLoadFromTheirSceneFormAndWriteBack) {
     }
 }
 
+TEST_F(UiTest, ACallByTypeReachesTheLiveComponentWhenItRuns) {
+    NameContext ctx;
+    UiEvent event;
+    FieldTraits<UiEvent>::Load(event, nlohmann::json::parse(R"([
+        {"targetType": "Slider", "operation": "SetValue", "argument": "0.5"}])"),
+                               ctx);
+    EXPECT_EQ(FieldTraits<UiEvent>::Save(event, ctx)[0]["targetType"], "Slider");
+    event.Invoke();  // none live yet: logged, nothing else
+
+    GameObject* gauge = engine.CreateGameObject("Gauge");
+    auto* slider = gauge->AddComponent<Slider>();
+    event.Invoke();
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+
+    UiEvent bad;
+    EXPECT_THROW(FieldTraits<UiEvent>::Load(bad, nlohmann::json::parse(R"([
+        {"targetType": "Slider", "target": null, "operation": "X"}])"),
+                                            ctx),
+                 ContentError);
+}
+
 }  // namespace
 }  // namespace mv::test
