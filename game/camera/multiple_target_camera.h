@@ -43,15 +43,16 @@ public:
     void RotateCam();
     void Move();
     void Zoom();
-    float GetGreatestDistance() const;  // targets must not be empty
-    Vec3 GetCenterPoint() const;        // targets must not be empty
+    float GetGreatestDistance() const;  // 0 without live targets
+    Vec3 GetCenterPoint() const;        // the origin without live targets
 
     void Start() override;
     void LateUpdate() override;
 
 private:
-    // Drops destroyed targets so the framing never reads a dead object.
-    void DropDeadTargets();
+    // Positions of the targets that still exist; a destroyed seat keeps its index (the
+    // closing shots remove by index) but is left out of the framing.
+    bool LiveBounds(Vec3& min, Vec3& max) const;
 };
 
 // Screens between 9:20 and 9:18 (both excluded) count as tall.

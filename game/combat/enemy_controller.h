@@ -26,6 +26,10 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+
+private:
+    // Cohort "incremental": the upgrades and the win count scale every piece of the cart.
+    void ApplyHealthUpgrade();
 };
 
 }  // namespace mv

@@ -47,6 +47,8 @@ private:
     void LookUpSmoke();
     void TurnForward(Vec2 pointer);
     void TurnBack(Vec2 pointer);
+    // Cohort "incremental": the health upgrade scales every piece of the cart.
+    void ApplyHealthUpgrade();
     bool backSmokeTurned_ = false;
 };
 

@@ -36,7 +36,6 @@ public:
     void OnCollisionEnter2D(const Collision2D& collision) override;
 
 private:
-    bool InPlay() const;
     void GroundContact();
     void Struck(Piece& weaponPiece, GameObject& weaponObject);
     void Unjoin();
