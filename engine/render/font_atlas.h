@@ -1,0 +1,80 @@
+#pragma once
+// Text through SDL2_ttf and the WenQuanYi Micro Hei font: glyphs are rasterised once at a base
+// size into one atlas (alpha only) and scaled for every text size, so Chinese and Latin text
+// share one texture. Layout works without GL; the GL texture is made and updated by Upload.
+//
+// The font is the system's /usr/share/fonts/truetype/wqy/wqy-microhei.ttc unless
+// MOSSVALE_FONT names another file.
+
+#include "engine/core/math.h"
+#include "engine/render/draw2d.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace mv {
+
+// One glyph's rectangle in the layout's coordinates (pixels at the asked size, y up, origin at
+// the centre of the layout rectangle) and its place in the atlas.
+struct GlyphQuad {
+    Vec2 min, max;
+    Vec2 uvMin, uvMax;  // uvMin is the glyph's top left in the atlas
+};
+
+// UTF-8 to code points; bad bytes become U+FFFD.
+std::u32string DecodeUtf8(const std::string& text);
+
+class FontAtlas {
+public:
+    static constexpr int kAtlasSize = 2048;
+    static constexpr int kBasePixels = 48;
+
+    FontAtlas() = default;
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    static std::string FindFontFile();
+    bool Open(std::string& error);
+    bool isOpen() const { return font_ != nullptr; }
+
+    // Lays text out inside a rectangle of rectSize pixels (zero: around the point, by anchor),
+    // wrapping at spaces, or anywhere in a run without spaces (Chinese), when wrap is set.
+    void Layout(const std::string& utf8, float pixelSize, Vec2 rectSize, TextAnchor anchor,
+                bool wrap, std::vector<GlyphQuad>& out);
+    // Height of one line at that pixel size.
+    float LineHeight(float pixelSize) const;
+
+    // The GL texture (GL_R8 shown as white with alpha); sends new glyphs first. GL context
+    // required.
+    unsigned Upload();
+    // Deletes the GL texture while its context is still current; the next Upload makes it anew.
+    void ReleaseTexture();
+    // The atlas pixels (for tests): kAtlasSize² alpha bytes.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+
+private:
+    struct Glyph {
+        Vec2 uvMin{0.f}, uvMax{0.f};
+        int width = 0, height = 0;  // base pixels
+        float advance = 0.f;
+        bool hasImage = false;
+    };
+    const Glyph& GetGlyph(char32_t c);
+    bool Pack(int w, int h, int& x, int& y);
+
+    TTF_Font* font_ = nullptr;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::vector<uint8_t> pixels_;
+    int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+    int dirtyMinY_ = kAtlasSize, dirtyMaxY_ = 0;
+    unsigned texture_ = 0;
+    int lineSkip_ = 0, fontHeight_ = 0;
+    bool fullWarned_ = false;
+};
+
+}  // namespace mv

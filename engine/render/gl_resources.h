@@ -1,0 +1,125 @@
+#pragma once
+// The renderer's GL objects: the two shader programs, sprite textures by name, meshes on the
+// GPU, the multisampled frame it draws into, and the batch of textured triangles that sprites,
+// lines, particles and text share. Internal to engine/render; needs a current GL context.
+
+#include "engine/core/math.h"
+#include "engine/render/image.h"
+#include "engine/render/mesh.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace mv {
+
+struct SpriteVertex {
+    Vec3 position;
+    Vec2 uv;
+    Vec4 color;
+};
+
+// Textured, tinted triangles, grouped into runs that share a texture.
+struct SpriteBatch {
+    struct Run {
+        unsigned texture;
+        int first, count;
+    };
+    std::vector<SpriteVertex> vertices;
+    std::vector<Run> runs;
+
+    void Clear() {
+        vertices.clear();
+        runs.clear();
+    }
+    // Corners bottom-left, bottom-right, top-right, top-left; uvMin is the picture's top left.
+    void Quad(unsigned texture, const Vec3 (&corners)[4], Vec2 uvMin, Vec2 uvMax,
+              const Vec4& color);
+    void Triangle(unsigned texture, const SpriteVertex& a, const SpriteVertex& b,
+                  const SpriteVertex& c);
+
+private:
+    void Begin(unsigned texture, int count);
+};
+
+class ShaderProgram {
+public:
+    ~ShaderProgram();
+    bool Build(const char* vertex, const char* fragment, std::string& error);
+    void Use() const;
+    int Uniform(const char* name) const;
+    unsigned id() const { return program_; }
+
+private:
+    unsigned program_ = 0;
+};
+
+struct GpuMesh {
+    unsigned vao = 0, vbo = 0;
+    int count = 0;
+};
+
+class TextureCache {
+public:
+    ~TextureCache();
+    void Init();  // makes the built-in sprites
+    // The texture of a sprite name; "white" for unknown names (logged once per name).
+    unsigned Get(const std::string& name);
+    unsigned white() const { return white_; }
+    static unsigned Upload(const Image& image);
+
+private:
+    std::unordered_map<std::string, unsigned> textures_;
+    std::set<std::string> missing_;
+    unsigned white_ = 0;
+};
+
+class MeshCache {
+public:
+    ~MeshCache();
+    const GpuMesh& Get(const Mesh& mesh);
+
+private:
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::vector<std::shared_ptr<const Mesh>> keep_;
+};
+
+// The frame drawn into: multisampled when the driver allows, resolved for the screen and for
+// read-back.
+class FrameTarget {
+public:
+    ~FrameTarget();
+    // (Re)makes the buffers for a size; false when GL refuses every sample count.
+    bool Ensure(int width, int height, int wantedSamples);
+    void Bind() const;
+    void BlitToScreen() const;
+    // The last frame's pixels, rows top to bottom.
+    bool Read(Image& out) const;
+    int samples() const { return samples_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    void Release();
+    bool Make(int samples);
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    unsigned resolveFbo_ = 0, resolveColor_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 0, wanted_ = -1;
+};
+
+// A buffer of sprite vertices streamed each draw.
+class StreamBuffer {
+public:
+    ~StreamBuffer();
+    void Init();
+    void Draw(const SpriteBatch& batch, int samplerUnit = 0);
+
+private:
+    unsigned vao_ = 0, vbo_ = 0;
+    size_t capacity_ = 0;
+};
+
+}  // namespace mv

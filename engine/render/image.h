@@ -1,0 +1,23 @@
+#pragma once
+// RGBA images on the CPU: the built-in sprites, PNG files read and written (stb_image).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows top to bottom, straight alpha
+};
+
+// The built-in sprites are white shapes on transparent ground, so a sprite's colour tints them:
+// "white", "circle", "roundrect", "ring", "star", "heart", "triangle". False for other names.
+bool MakeBuiltinSprite(const std::string& name, int size, Image& out);
+bool IsBuiltinSprite(const std::string& name);
+
+bool LoadPng(const std::string& path, Image& out, std::string& error);
+bool WritePng(const std::string& path, const Image& image, std::string& error);
+
+}  // namespace mv

@@ -1,0 +1,401 @@
+#include "engine/render/render_system.h"
+
+#include "engine/core/game_object.h"
+#include "engine/platform/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw2d.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/gl_resources.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/scene_geometry.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/render/window.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace mv {
+
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform mat3 uNormal;
+out vec3 vNormal;
+void main() {
+    vNormal = uNormal * aNormal;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+})";
+
+// One directional light, no shadows: faces towards it are bright, faces away keep 55 %.
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLight;
+out vec4 fragColor;
+void main() {
+    float d = max(dot(normalize(vNormal), uLight), 0.0);
+    fragColor = vec4(uColor.rgb * (0.55 + 0.45 * d), uColor.a);
+})";
+
+const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+})";
+
+const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+    if (fragColor.a < 0.004) discard;
+})";
+
+// Towards the light: from above, a little right and in front of the usual camera.
+const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.75f, -0.55f));
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+}  // namespace
+
+struct RenderSystem::Impl {
+    ShaderProgram lit, sprite;
+    int litMvp = -1, litNormal = -1, litColor = -1, litLight = -1;
+    int spriteMvp = -1, spriteTexture = -1;
+    TextureCache textures;
+    MeshCache meshes;
+    FrameTarget frame;
+    StreamBuffer stream;
+    FontAtlas font;
+    bool fontOk = false;
+    unsigned atlas = 0;
+
+    struct MeshDraw {
+        const Mesh* mesh;
+        Mat4 mvp;
+        glm::mat3 normal;
+        Vec4 color;
+        bool frontCcw;
+    };
+    struct Pass {
+        Mat4 viewProjection;
+        CameraClearFlags clear;
+        Color background;
+        std::vector<MeshDraw> meshes;
+        SpriteBatch batch;
+    };
+    std::vector<Pass> passes;
+    int passCount = 0;
+    SpriteBatch overlay;
+    int width = 1, height = 1;
+
+    struct WorldItem {
+        int order;
+        float depth;
+        const Component* component;
+        int kind;  // 0 line, 1 sprite, 2 particles, 3 text
+    };
+    std::vector<WorldItem> items;
+};
+
+RenderSystem::RenderSystem(Engine& engine, Window* window, RenderOptions options)
+    : engine_(engine), window_(window), options_(options) {
+    if (!window_) return;
+    auto impl = std::make_unique<Impl>();
+    std::string error;
+    if (!impl->lit.Build(kLitVertex, kLitFragment, error) ||
+        !impl->sprite.Build(kSpriteVertex, kSpriteFragment, error)) {
+        log::Error("renderer: {}; drawing nothing", error);
+        window_ = nullptr;
+        return;
+    }
+    impl->litMvp = impl->lit.Uniform("uMvp");
+    impl->litNormal = impl->lit.Uniform("uNormal");
+    impl->litColor = impl->lit.Uniform("uColor");
+    impl->litLight = impl->lit.Uniform("uLight");
+    impl->spriteMvp = impl->sprite.Uniform("uMvp");
+    impl->spriteTexture = impl->sprite.Uniform("uTexture");
+    impl->textures.Init();
+    impl->stream.Init();
+    impl->fontOk = impl->font.Open(error);
+    if (impl->fontOk)
+        impl->atlas = impl->font.Upload();
+    else
+        log::Warn("text will not show: {}", error);
+    impl_ = std::move(impl);
+    // A window closed first takes the GL objects with it; drawing stops as if headless.
+    closeListener_ = window_->AddCloseListener([this] {
+        ReleaseGl();
+        window_ = nullptr;
+    });
+}
+
+RenderSystem::~RenderSystem() {
+    if (window_) {
+        window_->RemoveCloseListener(closeListener_);
+        window_->MakeCurrent();
+        ReleaseGl();
+    }
+}
+
+void RenderSystem::ReleaseGl() {
+    if (!impl_) return;
+    impl_->font.ReleaseTexture();
+    impl_.reset();
+}
+
+int RenderSystem::msaaSamples() const {
+    return impl_ ? impl_->frame.samples() : 0;
+}
+
+FontAtlas* RenderSystem::font() {
+    return impl_ && impl_->fontOk ? &impl_->font : nullptr;
+}
+
+void RenderSystem::Render() {
+    OverlayDrawList& overlay = OverlayDrawList::Current();
+    if (!impl_) {
+        overlay.Clear();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Build();
+    stats_.buildSeconds = Seconds(start);
+    const auto submitStart = std::chrono::steady_clock::now();
+    Submit();
+    stats_.submitSeconds = Seconds(submitStart);
+    overlay.Clear();
+
+    if (!pendingScreenshot_.empty()) {
+        std::string error;
+        if (SaveScreenshot(pendingScreenshot_, error))
+            log::Info("screenshot saved to {}", pendingScreenshot_);
+        else
+            log::Error("screenshot {}: {}", pendingScreenshot_, error);
+        pendingScreenshot_.clear();
+    }
+    impl_->frame.BlitToScreen();
+    if (options_.present) window_->SwapBuffers();
+}
+
+void RenderSystem::Build() {
+    Impl& r = *impl_;
+    r.width = window_->drawableWidth();
+    r.height = window_->drawableHeight();
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : engine_.FindObjectsOfType<Camera>())
+        if (c->enabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    const auto meshRenderers = engine_.FindObjectsOfType<MeshRenderer>();
+    const auto lines = engine_.FindObjectsOfType<LineRenderer>();
+    const auto sprites = engine_.FindObjectsOfType<SpriteRenderer>();
+    const auto particles = engine_.FindObjectsOfType<ParticleSystem>();
+    const auto texts = engine_.FindObjectsOfType<TextMesh>();
+
+    // Per object, not per camera.
+    struct MeshObject {
+        const Mesh* mesh;
+        Mat4 model;
+        glm::mat3 normal;
+        float det;
+        Vec4 color;
+    };
+    static thread_local std::vector<MeshObject> objects;
+    objects.clear();
+    for (MeshRenderer* m : meshRenderers) {
+        if (!m->enabled()) continue;
+        auto mesh = m->GetMesh();
+        if (!mesh) continue;
+        const Mat4 model = m->transform().localToWorldMatrix();
+        const glm::mat3 m3(model);
+        const float det = glm::determinant(m3);
+        if (std::abs(det) < 1e-12f) continue;  // flattened to nothing
+        const Color c = m->sharedMaterial ? m->sharedMaterial->color() : Color::White();
+        objects.push_back({mesh.get(), model, glm::transpose(glm::inverse(m3)), det, c.ToVec4()});
+    }
+
+    r.passCount = static_cast<int>(cameras.size());
+    if (r.passes.size() < cameras.size()) r.passes.resize(cameras.size());
+    stats_.cameras = r.passCount;
+    stats_.meshDraws = 0;
+    stats_.batchVertices = 0;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        const Camera& cam = *cameras[i];
+        Impl::Pass& pass = r.passes[i];
+        const Mat4 proj = cam.projectionMatrix();
+        const Mat4 view = cam.worldToCameraMatrix();
+        pass.viewProjection = proj * view;
+        pass.clear = cam.clearFlags;
+        pass.background = cam.backgroundColor;
+        pass.meshes.clear();
+        pass.batch.Clear();
+        // Which way round a front face turns on screen depends on the handedness of the whole
+        // chain: GL projections and our view each flip it once, a mirrored object once more.
+        const float projSign = glm::determinant(proj) < 0.f ? -1.f : 1.f;
+        for (const MeshObject& o : objects) {
+            const bool ccw = projSign * o.det > 0.f;
+            pass.meshes.push_back({o.mesh, pass.viewProjection * o.model, o.normal, o.color, ccw});
+        }
+        stats_.meshDraws += static_cast<int>(pass.meshes.size());
+
+        ViewInfo info;
+        const Transform& ct = cam.transform();
+        info.position = ct.position();
+        const Quat rot = ct.rotation();
+        info.forward = rot * Vec3(0, 0, 1);
+        info.right = rot * Vec3(1, 0, 0);
+        info.up = rot * Vec3(0, 1, 0);
+        info.orthographic = cam.orthographic && !cam.hasCustomProjection();
+        auto depthOf = [&](const Component* c) {
+            return glm::dot(c->transform().position() - info.position, info.forward);
+        };
+        r.items.clear();
+        for (const LineRenderer* l : lines)
+            if (l->enabled() && l->positionCount() >= 2) {
+                const Vec3 mid = l->positions[l->positions.size() / 2];
+                const Vec3 w = l->useWorldSpace ? mid : l->transform().TransformPoint(mid);
+                r.items.push_back(
+                    {l->sortingOrder, glm::dot(w - info.position, info.forward), l, 0});
+            }
+        for (const SpriteRenderer* s : sprites)
+            if (s->enabled()) r.items.push_back({s->sortingOrder, depthOf(s), s, 1});
+        for (const ParticleSystem* p : particles)
+            if (p->enabled() && p->particleCount() > 0)
+                r.items.push_back({p->sortingOrder, depthOf(p), p, 2});
+        for (const TextMesh* t : texts)
+            if (t->enabled() && !t->text.empty())
+                r.items.push_back({t->sortingOrder, depthOf(t), t, 3});
+        std::stable_sort(r.items.begin(), r.items.end(),
+                         [](const Impl::WorldItem& a, const Impl::WorldItem& b) {
+                             if (a.order != b.order) return a.order < b.order;
+                             return a.depth > b.depth;
+                         });
+        for (const Impl::WorldItem& it : r.items) {
+            switch (it.kind) {
+                case 0:
+                    AddLine(pass.batch, static_cast<const LineRenderer&>(*it.component), info,
+                            r.textures.white());
+                    break;
+                case 1: {
+                    const auto& s = static_cast<const SpriteRenderer&>(*it.component);
+                    AddSprite(pass.batch, s, r.textures.Get(s.sprite));
+                    break;
+                }
+                case 2: {
+                    const auto& p = static_cast<const ParticleSystem&>(*it.component);
+                    AddParticles(pass.batch, p, info, r.textures.Get(p.sprite));
+                    break;
+                }
+                default:
+                    if (r.fontOk)
+                        AddTextMesh(pass.batch, static_cast<const TextMesh&>(*it.component), r.font,
+                                    r.atlas);
+                    break;
+            }
+        }
+        stats_.batchVertices += static_cast<int>(pass.batch.vertices.size());
+    }
+
+    r.overlay.Clear();
+    AddOverlay(r.overlay, OverlayDrawList::Current(), r.textures, r.fontOk ? &r.font : nullptr,
+               r.atlas);
+    stats_.batchVertices += static_cast<int>(r.overlay.vertices.size());
+}
+
+void RenderSystem::Submit() {
+    Impl& r = *impl_;
+    r.frame.Ensure(r.width, r.height, options_.msaaSamples);
+    if (r.fontOk) r.font.Upload();
+    r.frame.Bind();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    for (int i = 0; i < r.passCount; ++i) {
+        Impl::Pass& pass = r.passes[i];
+        if (pass.clear == CameraClearFlags::SolidColor) {
+            const Color& bg = pass.background;
+            glClearColor(bg.r, bg.g, bg.b, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (pass.clear == CameraClearFlags::Depth) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        r.lit.Use();
+        glUniform3fv(r.litLight, 1, glm::value_ptr(kLightDirection));
+        for (const Impl::MeshDraw& d : pass.meshes) {
+            const GpuMesh& g = r.meshes.Get(*d.mesh);
+            glFrontFace(d.frontCcw ? GL_CCW : GL_CW);
+            glUniformMatrix4fv(r.litMvp, 1, GL_FALSE, glm::value_ptr(d.mvp));
+            glUniformMatrix3fv(r.litNormal, 1, GL_FALSE, glm::value_ptr(d.normal));
+            glUniform4fv(r.litColor, 1, glm::value_ptr(d.color));
+            glBindVertexArray(g.vao);
+            glDrawArrays(GL_TRIANGLES, 0, g.count);
+        }
+        glBindVertexArray(0);
+        // See-through things: tested against the meshes, but they do not hide each other.
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        r.sprite.Use();
+        glUniform1i(r.spriteTexture, 0);
+        glUniformMatrix4fv(r.spriteMvp, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+        r.stream.Draw(pass.batch);
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    r.sprite.Use();
+    glUniform1i(r.spriteTexture, 0);
+    const Mat4 screen =
+        glm::ortho(0.f, static_cast<float>(r.width), 0.f, static_cast<float>(r.height), -1.f, 1.f);
+    glUniformMatrix4fv(r.spriteMvp, 1, GL_FALSE, glm::value_ptr(screen));
+    r.stream.Draw(r.overlay);
+}
+
+bool RenderSystem::ReadFrame(Image& out) const {
+    if (!impl_) return false;
+    return impl_->frame.Read(out);
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path, std::string& error) const {
+    Image img;
+    if (!ReadFrame(img)) {
+        error = impl_ ? "no frame drawn yet" : "no window (headless)";
+        return false;
+    }
+    // The frame's alpha is not meant to be seen through.
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return WritePng(path, img, error);
+}
+
+}  // namespace mv

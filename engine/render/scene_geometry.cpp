@@ -1,0 +1,151 @@
+#include "engine/render/scene_geometry.h"
+
+#include "engine/core/transform.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+
+namespace mv {
+
+namespace {
+
+Vec3 Apply(const Mat4& m, const Vec3& p) {
+    return Vec3(m * Vec4(p, 1.f));
+}
+
+// Cuts an axis-aligned quad to a clip box, moving its texture coordinates with it.
+bool Clip(Vec2& min, Vec2& max, Vec2& uvMin, Vec2& uvMax, Vec2 clipMin, Vec2 clipMax) {
+    const Vec2 size = max - min;
+    if (size.x <= 0.f || size.y <= 0.f) return false;
+    const Vec2 cmin = glm::max(min, clipMin), cmax = glm::min(max, clipMax);
+    if (cmin.x >= cmax.x || cmin.y >= cmax.y) return false;
+    // v runs downwards (uvMin is the top), y upwards.
+    const Vec2 uvSize = uvMax - uvMin;
+    const Vec2 nuvMin(uvMin.x + uvSize.x * (cmin.x - min.x) / size.x,
+                      uvMin.y + uvSize.y * (max.y - cmax.y) / size.y);
+    const Vec2 nuvMax(uvMin.x + uvSize.x * (cmax.x - min.x) / size.x,
+                      uvMin.y + uvSize.y * (max.y - cmin.y) / size.y);
+    min = cmin;
+    max = cmax;
+    uvMin = nuvMin;
+    uvMax = nuvMax;
+    return true;
+}
+
+// A rectangle around `center`, turned by `degrees`, in pixels.
+void AddScreenRect(SpriteBatch& batch, unsigned texture, Vec2 center, Vec2 min, Vec2 max,
+                   Vec2 uvMin, Vec2 uvMax, float degrees, const Vec4& color) {
+    const float a = degrees * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+    auto at = [&](float x, float y) {
+        return Vec3(center.x + x * c - y * s, center.y + x * s + y * c, 0.f);
+    };
+    const Vec3 corners[4] = {at(min.x, min.y), at(max.x, min.y), at(max.x, max.y),
+                             at(min.x, max.y)};
+    batch.Quad(texture, corners, uvMin, uvMax, color);
+}
+
+}  // namespace
+
+void AddLine(SpriteBatch& batch, const LineRenderer& line, const ViewInfo& view, unsigned white) {
+    const int n = line.positionCount();
+    if (n < 2) return;
+    std::vector<Vec3> pts(line.positions);
+    if (!line.useWorldSpace) {
+        const Mat4 m = line.transform().localToWorldMatrix();
+        for (Vec3& p : pts) p = Apply(m, p);
+    }
+    const Vec4 color = line.color.ToVec4();
+    // Each point gets a cross-piece facing the camera; neighbours' pieces make the strip.
+    std::vector<Vec3> left(n), right(n);
+    for (int i = 0; i < n; ++i) {
+        Vec3 tangent = pts[std::min(i + 1, n - 1)] - pts[std::max(i - 1, 0)];
+        if (glm::dot(tangent, tangent) < 1e-12f) tangent = view.right;
+        const Vec3 toEye = view.orthographic ? -view.forward : view.position - pts[i];
+        Vec3 side = glm::cross(tangent, toEye);
+        const float len = glm::length(side);
+        side = len > 1e-9f ? side / len : view.up;
+        const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+        const float half = 0.5f * (line.startWidth + (line.endWidth - line.startWidth) * t);
+        left[i] = pts[i] + side * half;
+        right[i] = pts[i] - side * half;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        const Vec3 corners[4] = {left[i], right[i], right[i + 1], left[i + 1]};
+        batch.Quad(white, corners, Vec2(0.f), Vec2(1.f), color);
+    }
+}
+
+void AddSprite(SpriteBatch& batch, const SpriteRenderer& sprite, unsigned texture) {
+    const Mat4 m = sprite.transform().localToWorldMatrix();
+    const Vec2 h = sprite.size * 0.5f;
+    const Vec3 corners[4] = {Apply(m, {-h.x, -h.y, 0.f}), Apply(m, {h.x, -h.y, 0.f}),
+                             Apply(m, {h.x, h.y, 0.f}), Apply(m, {-h.x, h.y, 0.f})};
+    Vec2 uvMin(0.f), uvMax(1.f);
+    if (sprite.flipX) std::swap(uvMin.x, uvMax.x);
+    if (sprite.flipY) std::swap(uvMin.y, uvMax.y);
+    batch.Quad(texture, corners, uvMin, uvMax, sprite.color.ToVec4());
+}
+
+void AddParticles(SpriteBatch& batch, const ParticleSystem& system, const ViewInfo& view,
+                  unsigned texture) {
+    for (const Particle& p : system.particles()) {
+        const float h = system.SizeAt(p) * 0.5f;
+        const Vec3 r = view.right * h, u = view.up * h;
+        const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                 p.position - r + u};
+        batch.Quad(texture, corners, Vec2(0.f), Vec2(1.f), system.ColorAt(p).ToVec4());
+    }
+}
+
+void AddTextMesh(SpriteBatch& batch, const TextMesh& text, FontAtlas& font, unsigned atlas) {
+    if (text.text.empty() || !font.isOpen()) return;
+    static thread_local std::vector<GlyphQuad> quads;
+    quads.clear();
+    const float px = static_cast<float>(FontAtlas::kBasePixels);
+    font.Layout(text.text, px, Vec2(0.f), text.anchor, false, quads);
+    const float worldPerPixel = text.lineHeight() / font.LineHeight(px);
+    const Mat4 m = text.transform().localToWorldMatrix();
+    const Vec4 color = text.color.ToVec4();
+    for (const GlyphQuad& q : quads) {
+        const Vec2 a = q.min * worldPerPixel, b = q.max * worldPerPixel;
+        const Vec3 corners[4] = {Apply(m, {a.x, a.y, 0.f}), Apply(m, {b.x, a.y, 0.f}),
+                                 Apply(m, {b.x, b.y, 0.f}), Apply(m, {a.x, b.y, 0.f})};
+        batch.Quad(atlas, corners, q.uvMin, q.uvMax, color);
+    }
+}
+
+void AddOverlay(SpriteBatch& batch, const OverlayDrawList& list, TextureCache& textures,
+                FontAtlas* font, unsigned atlas) {
+    static thread_local std::vector<GlyphQuad> quads;
+    for (const OverlayItem& item : list.items()) {
+        if (const auto* q = std::get_if<OverlayQuad>(&item)) {
+            const float fill = Clamp01(q->fill);
+            if (fill <= 0.f || q->color.a <= 0.f) continue;
+            Vec2 min = -q->size * 0.5f, max = q->size * 0.5f;
+            max.x = min.x + q->size.x * fill;
+            Vec2 uvMin(0.f), uvMax(fill, 1.f);
+            if (q->rotation == 0.f) {
+                min += q->center;
+                max += q->center;
+                if (!Clip(min, max, uvMin, uvMax, q->clipMin, q->clipMax)) continue;
+                AddScreenRect(batch, textures.Get(q->sprite.empty() ? "white" : q->sprite),
+                              Vec2(0.f), min, max, uvMin, uvMax, 0.f, q->color.ToVec4());
+            } else {
+                AddScreenRect(batch, textures.Get(q->sprite.empty() ? "white" : q->sprite),
+                              q->center, min, max, uvMin, uvMax, q->rotation, q->color.ToVec4());
+            }
+        } else if (const auto* t = std::get_if<OverlayText>(&item)) {
+            if (!font || t->text.empty() || t->color.a <= 0.f) continue;
+            quads.clear();
+            font->Layout(t->text, t->fontSize, t->size, t->anchor, t->wrap, quads);
+            const Vec4 color = t->color.ToVec4();
+            for (const GlyphQuad& g : quads)
+                AddScreenRect(batch, atlas, t->center, g.min, g.max, g.uvMin, g.uvMax, t->rotation,
+                              color);
+        }
+    }
+}
+
+}  // namespace mv
