@@ -4,6 +4,7 @@
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/driver_leaks.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/line_renderer.h"
@@ -121,6 +122,7 @@ struct RenderSystem::Impl {
 RenderSystem::RenderSystem(Engine& engine, Window* window, RenderOptions options)
     : engine_(engine), window_(window), options_(options) {
     if (!window_) return;
+    DriverLeakGuard guard;
     auto impl = std::make_unique<Impl>();
     std::string error;
     if (!impl->lit.Build(kLitVertex, kLitFragment, error) ||
@@ -182,7 +184,10 @@ void RenderSystem::Render() {
     Build();
     stats_.buildSeconds = Seconds(start);
     const auto submitStart = std::chrono::steady_clock::now();
-    Submit();
+    {
+        DriverLeakGuard guard;
+        Submit();
+    }
     stats_.submitSeconds = Seconds(submitStart);
     overlay.Clear();
 

@@ -1,0 +1,16 @@
+#pragma once
+// Mesa's drivers keep a few allocations for the life of the process and are unloaded before
+// LeakSanitizer looks, so their stacks cannot even be named for a suppression. Calls into the
+// driver that make such allocations (context creation, shader compiles, the draws that build
+// shader variants) run under this guard in sanitizer builds; elsewhere it does nothing.
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+namespace mv {
+using DriverLeakGuard = __lsan::ScopedDisabler;
+}
+#else
+namespace mv {
+struct DriverLeakGuard {};
+}  // namespace mv
+#endif
