@@ -1,0 +1,342 @@
+// Rigidity and cost of fixed joints: our compound groups against Box2D's own weld joints, in the
+// same run and at the same settings (50 Hz, 8 velocity and 3 position iterations).
+//
+//   Cantilever   20 pieces 0.55 apart, one end kinematic: tip deflection after 2 s
+//   CartRam      a cart of 60 pieces and 2 wheels dropped 3 onto the ground and rammed at 15/s:
+//                the largest drift of a joined neighbour from its held relative pose, and the
+//                cost of a step
+//   SideBySide   two carts of 40 pieces and 2 wheels each, on a ground, driven at each other:
+//                the cost of a step through our engine and with raw Box2D, and their ratio
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/fixed_joint2d.h"
+#include "engine/physics/physics_settings.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody2d.h"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace mv;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kStep = 0.02f;
+constexpr float kGap = 0.55f;   // piece spacing of a drawn stroke
+constexpr float kHalf = 0.25f;  // pieces are 0.5 × 0.5 boxes
+constexpr float kWheel = 0.5f;  // wheel radius
+constexpr float kFriction = 0.2f;
+constexpr float kDrive = 150.f;  // force per wheel
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// ---- the shared geometry ---------------------------------------------------------------------
+
+struct PartDef {
+    b2Vec2 at;
+    bool wheel;
+};
+struct CartDef {
+    std::vector<PartDef> parts;
+    std::vector<std::pair<int, int>> joints;  // (holder, held)
+    std::vector<int> wheels;
+};
+
+// A frame of `rows` × `cols` pieces, each joined to its left, lower and lower-left neighbours,
+// on two wheels joined to the bottom corners.
+CartDef MakeCart(int rows, int cols) {
+    CartDef d;
+    auto at = [cols](int r, int c) { return r * cols + c; };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) d.parts.push_back({{c * kGap, r * kGap}, false});
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0) d.joints.push_back({at(r, c), at(r, c - 1)});
+            if (r > 0) d.joints.push_back({at(r, c), at(r - 1, c)});
+            if (r > 0 && c > 0) d.joints.push_back({at(r, c), at(r - 1, c - 1)});
+        }
+    for (int c : {0, cols - 1}) {
+        d.wheels.push_back(static_cast<int>(d.parts.size()));
+        d.joints.push_back({static_cast<int>(d.parts.size()), at(0, c)});
+        d.parts.push_back({{c * kGap, -0.6f}, true});
+    }
+    return d;
+}
+
+CartDef MakeCantilever() {
+    CartDef d;
+    for (int i = 0; i < 20; ++i) {
+        d.parts.push_back({{i * kGap, 0.f}, false});
+        if (i > 0) d.joints.push_back({i, i - 1});
+    }
+    return d;
+}
+
+// ---- raw Box2D: every piece its own body, weld joints ---------------------------------------
+
+struct RawWorld {
+    b2World world{b2Vec2(0.f, -9.81f)};
+    std::vector<std::vector<b2Body*>> carts;
+    std::vector<CartDef> defs;
+    int velocityIterations = 8, positionIterations = 3;
+
+    RawWorld() {
+        b2BodyDef def;
+        b2Body* ground = world.CreateBody(&def);
+        b2PolygonShape box;
+        box.SetAsBox(200.f, 0.5f, b2Vec2(0.f, -0.5f), 0.f);
+        ground->CreateFixture(&box, 0.f)->SetFriction(kFriction);
+    }
+    std::vector<b2Body*>& Add(const CartDef& d, b2Vec2 origin, int16 group,
+                              bool firstKinematic = false) {
+        std::vector<b2Body*> bodies;
+        for (size_t i = 0; i < d.parts.size(); ++i) {
+            b2BodyDef def;
+            def.type = firstKinematic && i == 0 ? b2_kinematicBody : b2_dynamicBody;
+            def.position = origin + d.parts[i].at;
+            b2Body* b = world.CreateBody(&def);
+            b2FixtureDef fd;
+            b2PolygonShape box;
+            b2CircleShape circle;
+            if (d.parts[i].wheel) {
+                circle.m_radius = kWheel;
+                fd.shape = &circle;
+                fd.density = 1.f / (b2_pi * kWheel * kWheel);  // mass 1, like every piece
+            } else {
+                box.SetAsBox(kHalf, kHalf);
+                fd.shape = &box;
+                fd.density = 1.f / (4.f * kHalf * kHalf);
+            }
+            fd.friction = kFriction;
+            fd.filter.groupIndex = group;  // a cart's own pieces never collide
+            b->CreateFixture(&fd);
+            bodies.push_back(b);
+        }
+        for (auto [a, b] : d.joints) {
+            b2WeldJointDef wd;
+            wd.Initialize(bodies[a], bodies[b],
+                          0.5f * (bodies[a]->GetPosition() + bodies[b]->GetPosition()));
+            world.CreateJoint(&wd);
+        }
+        carts.push_back(std::move(bodies));
+        defs.push_back(d);
+        return carts.back();
+    }
+    void Drive(int cart, float force) {
+        for (int w : defs[cart].wheels)
+            carts[cart][w]->ApplyForceToCenter(b2Vec2(force, 0.f), true);
+    }
+    void Step() { world.Step(kStep, velocityIterations, positionIterations); }
+    // How far each held piece has moved, in its holder's frame, from where it was held.
+    std::vector<b2Vec2> Relative(int cart) const {
+        std::vector<b2Vec2> out;
+        for (auto [a, b] : defs[cart].joints)
+            out.push_back(carts[cart][a]->GetLocalPoint(carts[cart][b]->GetPosition()));
+        return out;
+    }
+};
+
+// ---- our engine ------------------------------------------------------------------------------
+
+class Drive : public Component {
+public:
+    std::vector<Rigidbody2D*> wheels;
+    float force = 0.f;
+    void FixedUpdate() override {
+        for (Rigidbody2D* w : wheels) w->AddForce({force, 0.f});
+    }
+};
+
+struct EngineWorld {
+    std::unique_ptr<Engine> engine;
+    std::vector<std::vector<Rigidbody2D*>> carts;
+    std::vector<CartDef> defs;
+
+    EngineWorld() {
+        Physics2D::ResetSettings();
+        EngineOptions options;
+        options.frameSeconds = kStep;  // one physics step per frame
+        engine = std::make_unique<Engine>(options);
+        engine->AddSystem<PhysicsSystem>(*engine);
+        GameObject* ground = engine->CreateGameObject("ground");
+        ground->transform().SetPosition(Vec3(0.f, -0.5f, 0.f));
+        auto* box = ground->AddComponent<BoxCollider2D>();
+        box->size = {400.f, 1.f};
+        box->friction = kFriction;
+    }
+    std::vector<Rigidbody2D*>& Add(const CartDef& d, Vec2 origin, int layer,
+                                   bool firstKinematic = false) {
+        GameObject* root = engine->CreateGameObject("cart");
+        root->transform().SetPosition(Vec3(origin, 0.f));
+        std::vector<Rigidbody2D*> bodies;
+        for (size_t i = 0; i < d.parts.size(); ++i) {
+            GameObject* g = engine->CreateGameObject("piece", &root->transform());
+            g->layer = layer;
+            g->transform().SetLocalPosition(Vec3(d.parts[i].at.x, d.parts[i].at.y, 0.f));
+            Collider2D* c;
+            if (d.parts[i].wheel) {
+                auto* circle = g->AddComponent<CircleCollider2D>();
+                circle->radius = kWheel;
+                c = circle;
+            } else {
+                auto* box = g->AddComponent<BoxCollider2D>();
+                box->size = {2.f * kHalf, 2.f * kHalf};
+                c = box;
+            }
+            c->friction = kFriction;
+            auto* rb = g->AddComponent<Rigidbody2D>();
+            rb->angularDrag = 0.f;
+            if (firstKinematic && i == 0) rb->SetIsKinematic(true);
+            bodies.push_back(rb);
+        }
+        for (auto [a, b] : d.joints)
+            bodies[a]->gameObject()->AddComponent<FixedJoint2D>()->connectedBody = bodies[b];
+        auto* drive = root->AddComponent<Drive>();
+        for (int w : d.wheels) drive->wheels.push_back(bodies[w]);
+        carts.push_back(std::move(bodies));
+        defs.push_back(d);
+        return carts.back();
+    }
+    void DriveCart(int cart, float force) {
+        carts[cart][0]->transform().parent()->gameObject()->GetComponent<Drive>()->force = force;
+    }
+    void Step() { engine->Frame(); }
+    std::vector<b2Vec2> Relative(int cart) const {
+        std::vector<b2Vec2> out;
+        for (auto [a, b] : defs[cart].joints) {
+            const Vec3 p = carts[cart][a]->transform().InverseTransformPoint(
+                carts[cart][b]->transform().position());
+            out.push_back({p.x, p.y});
+        }
+        return out;
+    }
+};
+
+float LargestDrift(const std::vector<b2Vec2>& held, const std::vector<b2Vec2>& now) {
+    float worst = 0.f;
+    for (size_t i = 0; i < held.size(); ++i) worst = std::max(worst, (now[i] - held[i]).Length());
+    return worst;
+}
+
+// ---- the figures -----------------------------------------------------------------------------
+
+void BM_Cantilever(benchmark::State& state) {
+    const CartDef d = MakeCantilever();
+    for (auto _ : state) {
+        EngineWorld ours;
+        ours.Add(d, {0.f, 5.f}, 0, true);
+        RawWorld raw;
+        raw.Add(d, b2Vec2(0.f, 5.f), -1, true);
+        RawWorld rawMany;  // Box2D with many more solver passes
+        rawMany.velocityIterations = 50;
+        rawMany.positionIterations = 30;
+        rawMany.Add(d, b2Vec2(0.f, 5.f), -1, true);
+        for (int i = 0; i < 100; ++i) {  // 2 s
+            ours.Step();
+            raw.Step();
+            rawMany.Step();
+        }
+        state.counters["ours_tip_deflection"] = 5.f - ours.carts[0].back()->position().y;
+        state.counters["weld_tip_deflection"] = 5.f - raw.carts[0].back()->GetPosition().y;
+        state.counters["weld_50_30_tip_deflection"] =
+            5.f - rawMany.carts[0].back()->GetPosition().y;
+    }
+}
+BENCHMARK(BM_Cantilever)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CartRam(benchmark::State& state) {
+    const CartDef cart = MakeCart(3, 20);
+    for (auto _ : state) {
+        EngineWorld ours;
+        // The wheels' lowest points 3 above the ground; the rammer on the ground, arriving
+        // after the landing.
+        ours.Add(cart, {0.f, 4.1f}, 9);
+        auto& rammer = ours.Add(cart, {-25.f, 1.1f}, 10);
+        RawWorld raw;
+        raw.Add(cart, b2Vec2(0.f, 4.1f), -1);
+        auto& rawRammer = raw.Add(cart, b2Vec2(-25.f, 1.1f), -2);
+        ours.Step();
+        rammer[0]->SetVelocity({15.f, 0.f});  // the whole rigid cart moves with it
+        for (b2Body* b : rawRammer) b->SetLinearVelocity(b2Vec2(15.f, 0.f));
+        const auto heldOurs = ours.Relative(0), heldRaw = raw.Relative(0);
+        float driftOurs = 0.f, driftRaw = 0.f;
+        double oursSeconds = 0.0, rawSeconds = 0.0;
+        const int steps = 200;  // 4 s: the drop, the ram and what follows
+        for (int i = 0; i < steps; ++i) {
+            auto t0 = Clock::now();
+            ours.Step();
+            auto t1 = Clock::now();
+            raw.Step();
+            auto t2 = Clock::now();
+            oursSeconds += Seconds(t1 - t0);
+            rawSeconds += Seconds(t2 - t1);
+            driftOurs = std::max(driftOurs, LargestDrift(heldOurs, ours.Relative(0)));
+            driftRaw = std::max(driftRaw, LargestDrift(heldRaw, raw.Relative(0)));
+        }
+        state.counters["ours_drift"] = driftOurs;
+        state.counters["weld_drift"] = driftRaw;
+        state.counters["ours_step_us"] = 1e6 * oursSeconds / steps;
+        state.counters["weld_step_us"] = 1e6 * rawSeconds / steps;
+        state.counters["rammed_x"] = ours.carts[0][0]->position().x;
+    }
+}
+BENCHMARK(BM_CartRam)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Both worlds stepped alternately; each step timed on its own. The carts are built afresh every
+// 400 steps (8 s), so the run keeps seeing carts drive, meet and push.
+void BM_SideBySide(benchmark::State& state) {
+    const CartDef cart = MakeCart(2, 20);
+    std::unique_ptr<EngineWorld> ours;
+    std::unique_ptr<RawWorld> raw;
+    int age = 0;
+    auto build = [&] {
+        ours = std::make_unique<EngineWorld>();
+        ours->Add(cart, {-14.f, 1.1f}, 9);
+        ours->Add(cart, {4.f, 1.1f}, 10);
+        ours->DriveCart(0, kDrive);
+        ours->DriveCart(1, -kDrive);
+        raw = std::make_unique<RawWorld>();
+        raw->Add(cart, b2Vec2(-14.f, 1.1f), -1);
+        raw->Add(cart, b2Vec2(4.f, 1.1f), -2);
+        ours->Step();  // the first frame builds the groups; not a step to time
+        age = 0;
+    };
+    build();
+    double oursSeconds = 0.0, rawSeconds = 0.0;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        if (++age == 400) build();
+        auto t0 = Clock::now();
+        ours->Step();
+        auto t1 = Clock::now();
+        raw->Drive(0, kDrive);
+        raw->Drive(1, -kDrive);
+        raw->Step();
+        auto t2 = Clock::now();
+        oursSeconds += Seconds(t1 - t0);
+        rawSeconds += Seconds(t2 - t1);
+        ++steps;
+        state.SetIterationTime(Seconds(t1 - t0));
+    }
+    state.counters["ours_step_us"] = 1e6 * oursSeconds / steps;
+    state.counters["weld_step_us"] = 1e6 * rawSeconds / steps;
+    state.counters["ratio"] = oursSeconds / rawSeconds;
+    state.counters["weld_bodies"] = raw->world.GetBodyCount();
+    state.counters["weld_joints"] = raw->world.GetJointCount();
+    state.counters["ours_box2d_bodies"] = ours->engine->GetSystem<PhysicsSystem>()->boxBodyCount();
+}
+BENCHMARK(BM_SideBySide)->UseManualTime()->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
