@@ -3,6 +3,7 @@
 // slider at half, each checked where it belongs in the picture.
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/data/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/line_renderer.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace mv {
 namespace {
@@ -216,6 +218,65 @@ TEST_F(ScreenshotTest, CamerasDrawByDepthAndADisabledCameraDrawsNothing) {
     EXPECT_TRUE(Near(PixelAt(img, 10, 10), {0, 255, 0})) << "the latest camera clears last";
     (void)front;
     (void)back;
+}
+
+// A picture file keeps its orientation (and flipX mirrors it); 3D text leaves ink in the world.
+TEST_F(ScreenshotTest, PngSpritesAndTextMeshesShowTheRightWayRound) {
+    const auto oldRoot = Resources::Root();
+    const auto root = std::filesystem::temp_directory_path() / "mossvale_render_sprites";
+    std::filesystem::create_directories(root / "Sprites");
+    Image quadrants;
+    quadrants.width = quadrants.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            // Top left red, top right green, bottom left blue, bottom right white.
+            const bool top = y < 4, left = x < 4;
+            const bool white = !top && !left;
+            const uint8_t px[4] = {static_cast<uint8_t>((top && left) || white ? 255 : 0),
+                                   static_cast<uint8_t>((top && !left) || white ? 255 : 0),
+                                   static_cast<uint8_t>((!top && left) || white ? 255 : 0), 255};
+            quadrants.rgba.insert(quadrants.rgba.end(), px, px + 4);
+        }
+    std::string error;
+    ASSERT_TRUE(WritePng((root / "Sprites" / "quadrants.png").string(), quadrants, error)) << error;
+    Resources::SetRoot(root);
+
+    GameObject* camObj = engine.CreateGameObject("Cam");
+    camObj->transform().SetPosition({0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5.f;
+    cam->backgroundColor = Color::Black();
+    GameObject* s = engine.CreateGameObject("Picture");
+    s->transform().SetPosition({0, 1, 0});
+    auto* sprite = s->AddComponent<SpriteRenderer>();
+    sprite->sprite = "quadrants";
+    sprite->size = {4, 4};
+    GameObject* t = engine.CreateGameObject("Label");
+    t->transform().SetPosition({0, -3.5f, 0});
+    auto* text = t->AddComponent<TextMesh>();
+    text->text = "88";
+    text->color = Color::White();
+
+    Image img;
+    auto quadrant = [&](int sx, int sy) { return PixelAt(img, 270 + sx * 96, 576 + sy * 96); };
+    engine.Frame();
+    ASSERT_TRUE(render->ReadFrame(img));
+    EXPECT_TRUE(Near(quadrant(-1, 1), {255, 0, 0})) << Show(quadrant(-1, 1));
+    EXPECT_TRUE(Near(quadrant(1, 1), {0, 255, 0})) << Show(quadrant(1, 1));
+    EXPECT_TRUE(Near(quadrant(-1, -1), {0, 0, 255})) << Show(quadrant(-1, -1));
+    EXPECT_TRUE(Near(quadrant(1, -1), {255, 255, 255})) << Show(quadrant(1, -1));
+    int ink = 0;  // one line is 1 unit (96 pixels) high around (0, -3.5)
+    for (int y = 100; y < 190; ++y)
+        for (int x = 200; x < 340; ++x) ink += PixelAt(img, x, y).r > 200;
+    EXPECT_GT(ink, 300);
+    EXPECT_EQ(PixelAt(img, 100, 144).r, 0);
+
+    sprite->flipX = true;
+    engine.Frame();
+    ASSERT_TRUE(render->ReadFrame(img));
+    EXPECT_TRUE(Near(quadrant(-1, 1), {0, 255, 0})) << "flipped " << Show(quadrant(-1, 1));
+    Resources::SetRoot(oldRoot);
 }
 
 TEST(HeadlessRenderTest, NoWindowDrawsNothingAndClearsTheOverlay) {
