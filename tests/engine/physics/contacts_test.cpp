@@ -73,6 +73,22 @@ TEST_F(ContactsTest, TriggerReportsOverlapWithoutPushing) {
     EXPECT_NEAR(ball->velocity().x, 10.f, 1e-3f);
 }
 
+TEST_F(ContactsTest, ColliderOnAChildBelongsToItsParentsBodyAndBothObjectsHearIt) {
+    GameObject* cart = Object("cart", {0.f, 2.f});
+    auto* body = cart->AddComponent<Rigidbody2D>();
+    GameObject* bumper = Object("bumper", {1.f, 2.f}, &cart->transform());
+    auto* box = bumper->AddComponent<BoxCollider2D>();
+    box->size = {0.5f, 0.5f};
+    auto* cartRec = cart->AddComponent<Recorder>();
+    auto* bumperRec = bumper->AddComponent<Recorder>();
+    StaticBox("ground", {1.f, -0.5f}, {4.f, 1.f});
+    Steps(60);
+    EXPECT_EQ(box->attachedRigidbody(), body);
+    EXPECT_EQ(cartRec->Count("Enter ground"), 1);
+    EXPECT_EQ(bumperRec->Count("Enter ground"), 1);
+    EXPECT_NEAR(Pos(bumper).y, 0.25f, 0.02f);  // the cart rests on its bumper
+}
+
 // Every delivery of the step, in order, as "receiver<-other".
 std::vector<std::string>* gDeliveries = nullptr;
 
