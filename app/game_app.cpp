@@ -7,6 +7,12 @@
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/ui_system.h"
+#include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
 
@@ -36,6 +42,14 @@ uint64_t Seed(const Options& o) {
     if (o.seedGiven) return o.seed;
     return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
            static_cast<uint64_t>(getpid());
+}
+
+void PrintFrameTimes(std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * (ms.size() - 1)))]; };
+    std::printf("frame time over %zu frames: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                ms.size(), at(0.5), at(0.9), at(0.99), ms.back());
 }
 
 }  // namespace
@@ -81,11 +95,51 @@ int RunGame(const Options& options) {
     engineOptions.seed = Seed(options);
     Engine engine(engineOptions);
     InstallSceneFiles(engine);
+    Animator::SetClipRoot(assets);
+
+    // A screenshot needs a GL context even in a headless run: then the window stays hidden.
+    const bool wantsWindow = !options.headless || !options.screenshot.empty();
+    std::unique_ptr<Window> window;
+    if (wantsWindow) {
+        WindowOptions wo;
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+        wo.visible = !options.headless;
+        std::string why;
+        window = Window::Create(wo, why);
+        if (!window) {
+            std::cerr << "mossvale: no window: " << why
+                      << " (run with --headless to play without one)\n";
+            return 1;
+        }
+        window->SetQuitCallback([&engine] { engine.RequestQuit(); });
+        window->SetFocusLostCallback([] { PlayerPrefs::Save(); });
+        engine.AddSystem<WindowEvents>(*window);
+    }
+
+    RenderSystem* renderer = nullptr;
+    ScriptHooks hooks;
+    hooks.worldToScreen = [](Vec2 world) -> std::optional<Vec2> {
+        const Camera* camera = Camera::main();
+        if (!camera) return std::nullopt;
+        const Vec3 p = camera->WorldToScreenPoint({world.x, world.y, 0.f});
+        return Vec2(p.x, p.y);
+    };
+    hooks.locate = LocateClickTarget;
+    hooks.screenshot = [&renderer](const std::string& file) {
+        std::string why;
+        if (renderer && renderer->SaveScreenshot(file, why)) return true;
+        log::Error("screenshot {0}: {1}", file, renderer ? why : std::string("no renderer"));
+        return false;
+    };
+    hooks.dump = [&engine](const std::string& file) { return WriteGameState(engine, file); };
     if (!options.script.empty())
-        engine.AddSystem<InputScriptSystem>(engine, std::move(script), ScriptHooks{});
+        engine.AddSystem<InputScriptSystem>(engine, std::move(script), hooks);
+
     SystemOptions systems;
     systems.audioDevice = !options.headless;
     AddGameSystems(engine, systems);
+    renderer = engine.AddSystem<RenderSystem>(engine, window.get());
 
     const std::string scene = options.scene.empty() ? "Loading" : options.scene;
     std::string error;
@@ -93,12 +147,26 @@ int RunGame(const Options& options) {
         std::cerr << "mossvale: " << error << "\n";
         return 1;
     }
+
+    int64_t frames = options.frames;
+    if (!options.screenshot.empty() && frames < 0) frames = 1;
+    std::vector<double> frameMs;
+    auto last = std::chrono::steady_clock::now();
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
-        if (options.frames >= 0 && frame >= options.frames) break;
+        if (frames >= 0 && frame >= frames) break;
         engine.Frame();
+        if (options.fpsReport) {
+            const auto now = std::chrono::steady_clock::now();
+            frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        }
     }
+    int code = 0;
+    if (!options.screenshot.empty() && !hooks.screenshot(options.screenshot)) code = 1;
+    if (!options.dumpState.empty() && !WriteGameState(engine, options.dumpState)) code = 1;
+    if (options.fpsReport) PrintFrameTimes(std::move(frameMs));
     PlayerPrefs::Save();
-    return 0;
+    return code;
 }
 
 }  // namespace mv::app

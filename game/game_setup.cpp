@@ -3,10 +3,18 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/render_types.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "game/camera/camera_types.h"
+#include "game/combat/combat_types.h"
+#include "game/drawing/drawing_types.h"
+#include "game/economy/economy_types.h"
 #include "game/flow/flow_types.h"
+#include "game/host/host_types.h"
+#include "game/ui/ui_types.h"
 
 namespace mv {
 
@@ -14,14 +22,23 @@ void RegisterGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterPhysicsTypes();
+    RegisterRenderTypes();
     RegisterUiTypes();
     RegisterAudioTypes();
     RegisterFlowTypes();
+    RegisterDrawingTypes();
+    RegisterCombatTypes();
+    RegisterCameraTypes();
+    RegisterGameUiTypes();
+    RegisterEconomyTypes();
+    RegisterHostTypes();
 }
 
 void AddGameSystems(Engine& engine, const SystemOptions& options) {
     RegisterGameTypes();
     engine.AddSystem<InputSystem>(engine);
+    engine.AddSystem<PhysicsSystem>(engine);
     engine.AddSystem<TweenSystem>();
     engine.AddSystem<UiSystem>(engine);
     AudioOptions audio;

@@ -4,6 +4,7 @@
 // when the fight starts and mounts the rewarded cannon.
 
 #include "engine/core/component.h"
+#include "engine/render/material.h"
 #include "game/flow/level_choice.h"
 #include "game/flow/save_game.h"
 
@@ -13,7 +14,6 @@
 namespace mv {
 
 class Cart;
-class Material;
 class Piece;
 
 class LevelManager : public Component {
@@ -26,7 +26,7 @@ public:
     std::vector<Ref<Cart>> blueprints;        // templates
     std::vector<Ref<Cart>> bosses;            // templates, each with a Boss
     std::vector<PairPlayerEnemy> predefinedPairs;
-    Ref<Material> enemyMaterial;
+    MaterialRef enemyMaterial;
     Ref<GameObject> coin;  // template
     Ref<Piece> RVCannon;
     Ref<GameObject> cannonButton;
