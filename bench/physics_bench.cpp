@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/contacts.h"
 #include "engine/physics/fixed_joint2d.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_system.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -53,7 +55,8 @@ struct CartDef {
 };
 
 // A frame of `rows` × `cols` pieces, each joined to its left, lower and lower-left neighbours,
-// on two wheels joined to the bottom corners.
+// on two wheels joined to the bottom row two pieces in from each end (so that frames meet
+// frames when carts collide).
 CartDef MakeCart(int rows, int cols) {
     CartDef d;
     auto at = [cols](int r, int c) { return r * cols + c; };
@@ -65,7 +68,7 @@ CartDef MakeCart(int rows, int cols) {
             if (r > 0) d.joints.push_back({at(r, c), at(r - 1, c)});
             if (r > 0 && c > 0) d.joints.push_back({at(r, c), at(r - 1, c - 1)});
         }
-    for (int c : {0, cols - 1}) {
+    for (int c : {2, cols - 3}) {
         d.wheels.push_back(static_cast<int>(d.parts.size()));
         d.joints.push_back({static_cast<int>(d.parts.size()), at(0, c)});
         d.parts.push_back({{c * kGap, -0.6f}, true});
@@ -148,6 +151,15 @@ struct RawWorld {
 
 // ---- our engine ------------------------------------------------------------------------------
 
+// What a piece does with a contact in the game: damage from the relative speed.
+class Damage : public Component, public ContactHandler {
+public:
+    float hp = 100.f;
+    void OnCollisionEnter2D(const Collision2D& c) override {
+        hp -= 10.f * std::min(glm::length(c.relativeVelocity) / 25.f, 1.f);
+    }
+};
+
 class Drive : public Component {
 public:
     std::vector<Rigidbody2D*> wheels;
@@ -197,6 +209,7 @@ struct EngineWorld {
             auto* rb = g->AddComponent<Rigidbody2D>();
             rb->angularDrag = 0.f;
             if (firstKinematic && i == 0) rb->SetIsKinematic(true);
+            g->AddComponent<Damage>();
             bodies.push_back(rb);
         }
         for (auto [a, b] : d.joints)
@@ -313,7 +326,7 @@ void BM_SideBySide(benchmark::State& state) {
     };
     build();
     double oursSeconds = 0.0, rawSeconds = 0.0;
-    int64_t steps = 0;
+    int64_t steps = 0, touching = 0;  // collider pairs in touch, summed over the steps
     for (auto _ : state) {
         if (++age == 400) build();
         auto t0 = Clock::now();
@@ -326,8 +339,10 @@ void BM_SideBySide(benchmark::State& state) {
         oursSeconds += Seconds(t1 - t0);
         rawSeconds += Seconds(t2 - t1);
         ++steps;
+        touching += ours->engine->GetSystem<PhysicsSystem>()->touchingPairCount();
         state.SetIterationTime(Seconds(t1 - t0));
     }
+    state.counters["ours_touching_pairs"] = static_cast<double>(touching) / steps;
     state.counters["ours_step_us"] = 1e6 * oursSeconds / steps;
     state.counters["weld_step_us"] = 1e6 * rawSeconds / steps;
     state.counters["ratio"] = oursSeconds / rawSeconds;
