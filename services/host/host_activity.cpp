@@ -18,9 +18,13 @@ std::shared_ptr<HostActivity>& Installed() {
 
 }  // namespace
 
-HostActivity& HostActivity::Current() { return *Installed(); }
+HostActivity& HostActivity::Current() {
+    return *Installed();
+}
 
-std::shared_ptr<HostActivity> HostActivity::CurrentShared() { return Installed(); }
+std::shared_ptr<HostActivity> HostActivity::CurrentShared() {
+    return Installed();
+}
 
 void HostActivity::Install(std::shared_ptr<HostActivity> host) {
     Installed() = host ? std::move(host) : std::make_shared<SilentHost>();
