@@ -1,6 +1,7 @@
 #pragma once
-// Mesa's drivers keep a few allocations for the life of the process and are unloaded before
-// LeakSanitizer looks, so their stacks cannot even be named for a suppression. Calls into the
+// Mesa's drivers (and D-Bus, which SDL opens under X) keep a few allocations for the life of
+// the process; the drivers are unloaded before LeakSanitizer looks, so their stacks cannot even
+// be named for a suppression. Calls into the
 // driver that make such allocations (context creation, shader compiles, the draws that build
 // shader variants) run under this guard in sanitizer builds; elsewhere it does nothing.
 

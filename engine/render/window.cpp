@@ -29,6 +29,8 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 }
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
+    // SDL's video start-up under X also opens D-Bus, which keeps a buffer for the process.
+    DriverLeakGuard guard;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
@@ -41,7 +43,6 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
-    DriverLeakGuard guard;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
