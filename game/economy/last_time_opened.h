@@ -31,6 +31,7 @@ inline constexpr LocalTicks kMinDate{Ticks(-kTicksTo1970)};
 
 std::string EncodeLastTimeOpened(const DeviceTime& now);
 // Not a decimal integer, or a tick count past the last representable moment: no stored moment.
+// A count of 0 is the minimum date itself.
 std::optional<LocalTicks> DecodeLastTimeOpened(std::string_view text);
 
 struct OfflineReward {

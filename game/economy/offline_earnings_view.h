@@ -50,6 +50,7 @@ private:
     void Check();
     Routine SaveLoop();
 
+    bool offered_ = false;      // a reward is on offer and not yet paid
     bool saving_ = false;       // CheckGetEarn has launched the saving routine
     bool loopRunning_ = false;  // and it is alive now (hiding the object ends it)
 };

@@ -75,6 +75,7 @@ private:
     int initCount_ = 0;         // refresh routines asked for by Init
     int runningRefreshes_ = 0;  // of those, the ones alive now (hiding the object ends them)
     bool subscribed_ = false;
+    bool lateStart_ = false;  // woke after the controller had loaded the record
 };
 
 }  // namespace mv

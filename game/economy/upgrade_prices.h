@@ -23,4 +23,7 @@ void FillLinearPrices(std::vector<int>& table);
 int ClampLevel(int level, const std::vector<int>& table);
 int PriceAt(const std::vector<int>& table, int level);
 
+// The top price stands for "no further level": not even a balance held at the limit pays it.
+bool CanAfford(int coins, int price);
+
 }  // namespace mv
