@@ -1,0 +1,375 @@
+#!/usr/bin/env python3
+"""Writes Canvas.json and FloatTip.json: the game's whole screen canvas at the 1080 x 1920
+reference. Run it from anywhere after changing the layout; the output is committed.
+
+Sizes are canvas units: at 540 x 960 one unit is half a pixel, so no label is smaller than 44
+units and no button is less than 150 units tall."""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# GameController.rankColors: one per 40 wins, the eighth from 280 on.
+RANK_COLORS = ["#7CB342", "#29B6F6", "#AB47BC", "#FFA726", "#EF5350", "#26C6DA", "#FFD54F",
+               "#F06292"]
+BADGE_SHAPES = ["circle", "roundrect", "star", "circle", "star", "roundrect", "star", "star"]
+BADGES = list(range(0, 311, 10))
+
+WHITE = "#FFFFFF"
+DARK = "#1E2A38E6"
+DIM = "#000000B3"
+GREEN = "#43A047"
+ORANGE = "#FB8C00"
+BLUE = "#1E88E5"
+RED = "#E53935"
+GOLD = "#FFC107"
+GRAY = "#78909C"
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stretch=False):
+    if stretch:
+        return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                     "pivot": [0.5, 0.5],
+                                                     "anchoredPosition": [0, 0],
+                                                     "sizeDelta": [0, 0]}}
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor), "anchorMax": list(anchor),
+                                                 "pivot": list(pivot), "anchoredPosition": list(pos),
+                                                 "sizeDelta": list(size)}}
+
+
+def image(color=WHITE, sprite="", raycast=True):
+    f = {"color": color, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = sprite
+    return {"type": "Image", "fields": f}
+
+
+def text(t, size=56, color=WHITE, align="MiddleCenter"):
+    return {"type": "Text", "fields": {"text": t, "fontSize": size, "color": color,
+                                        "alignment": align, "wrap": False}}
+
+
+def node(name, comps, children=None, active=True):
+    n = {"name": name}
+    if not active:
+        n["active"] = False
+    n["components"] = comps
+    if children:
+        n["children"] = children
+    return n
+
+
+def label(name, t, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 90), font=56, color=WHITE,
+          align="MiddleCenter", active=True):
+    return node(name, [rect(anchor, pos, size), text(t, font, color, align)], active=active)
+
+
+def ui_call(operation, target=None, target_type=None, argument=None):
+    c = {"operation": operation}
+    if target_type:
+        c["targetType"] = target_type
+    else:
+        c["target"] = target
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def button(name, caption, anchor, pos, size, color, calls, font=64, active=True, sprite="roundrect",
+           extra_children=None):
+    children = [label("Text", caption, size=(size[0] - 20, size[1] - 10), font=font)]
+    if extra_children:
+        children = extra_children + children
+    return node(name, [rect(anchor, pos, size), image(color, sprite),
+                       {"type": "Button", "fields": {"onClick": calls}}], children, active)
+
+
+def video_button(name, caption, anchor, pos, size, color, calls, active=True, font=56):
+    """A rewarded offer: a play mark at the left says a video comes first."""
+    mark = node("VideoMark", [rect((0, 0.5), (70, 0), (76, 76)), image("#FFFFFF40", "circle",
+                                                                       False)],
+                [node("Play", [rect(size=(40, 40)), image(WHITE, "triangle", False)])])
+    kids = [mark, label("Text", caption, pos=(40, 0), size=(size[0] - 150, size[1] - 10), font=font)]
+    return node(name, [rect(anchor, pos, size), image(color, "roundrect"),
+                       {"type": "Button", "fields": {"onClick": calls}}], kids, active)
+
+
+def coin_counter(name, caption_name, anchor=(1, 1), pos=(-30, -40)):
+    """A coin icon and the count, at the top right of a screen."""
+    return node(name, [rect(anchor, pos, (380, 112), pivot=(1, 1)), image("#00000066", "roundrect",
+                                                                          False)],
+                [node("CoinIcon", [rect((0, 0.5), (60, 0), (80, 80)), image(GOLD, "circle", False)],
+                      [label("Mark", "¥", size=(80, 80), font=50, color="#8D6E00")]),
+                 label(caption_name, "0", (0, 0.5), (120, 0), (240, 100), 62, WHITE, "MiddleLeft")])
+
+
+def badge(value, size=140, active=False):
+    tier = min(value // 40, 7)
+    return node(str(value), [rect(size=(size, size)),
+                             image(RANK_COLORS[tier], BADGE_SHAPES[tier], False)],
+                [node("Rim", [rect(size=(size * 0.62, size * 0.62)),
+                              image("#00000055", "circle", False)]),
+                 label("Value", str(value), size=(size, size * 0.5), font=int(size * 0.3))],
+                active)
+
+
+def badge_set(name, anchor, pos, size=140):
+    return node(name, [rect(anchor, pos, (size, size))], [badge(v, size) for v in BADGES])
+
+
+def full(name, comps=None, children=None, active=True):
+    return node(name, [rect(stretch=True)] + (comps or []), children, active)
+
+
+def dim_layer(name, children, active=False, extra=None):
+    return full(name, [image(DIM)] + (extra or []), children, active)
+
+
+def panel(name, size, pos=(0, 0), children=None, color=DARK):
+    return node(name, [rect(size=size, pos=pos), image(color, "roundrect")], children)
+
+
+GC = "GameController"
+UI = ".:UIManager"
+
+# ---- drawing screen --------------------------------------------------------------------------
+ink_pot = node("InkPot", [rect((0.5, 1), (0, -250), (760, 64)),
+                          {"type": "Slider", "fields": {"minValue": 0, "maxValue": 20, "value": 20,
+                                                         "interactable": False}}],
+               [node("Background", [rect(stretch=True), image("#00000080", "roundrect", False)]),
+                node("Fill Area", [rect(stretch=True)],
+                     [node("Fill", [rect(stretch=True), image("#4FC3F7", "roundrect", False)])]),
+                label("InkText", "墨水", pos=(0, 70), size=(500, 70), font=50),
+                label("OutInkText", "墨水用完了！", pos=(0, -80), size=(600, 70), font=50,
+                      color="#FF5252", active=False)])
+
+draw_layer = full("DrawLayer", children=[
+    button("SettingsBtn", "设置", (0, 1), (110, -96), (160, 160), "#455A64",
+           [ui_call("ShowSettings", UI)], font=52, sprite="circle"),
+    coin_counter("CoinsPanel", "CoinsCaption"),
+    ink_pot,
+    node("BossBanner", [rect((0.5, 1), (0, -420), (720, 130)), image(RED, "roundrect", False)],
+         [label("Text", "首领关卡！", size=(700, 110), font=70)], active=False),
+    node("Tutorial", [rect(pos=(0, 120), size=(900, 200))],
+         [label("Text", "在空白处画出战车的车身", size=(900, 90), font=60),
+          label("Hint", "一笔画成，墨水有限", pos=(0, -80), size=(900, 70), font=46,
+                color="#FFFFFFCC")]),
+    node("RVButtons", [rect((0, 0.5), (40, 120), (330, 360), pivot=(0, 0.5))], [
+        video_button("RerollBtn", "换对手", (0.5, 1), (0, -80), (330, 150), BLUE,
+                     [ui_call("ResetRV", UI)]),
+        video_button("CannonBtn", "加大炮", (0.5, 0), (0, 80), (330, 150), ORANGE,
+                     [ui_call("AddCannonRV", target_type="LevelManager")]),
+    ]),
+    node("CannonPromo", [rect((0, 0.5), (390, 40), (330, 120), pivot=(0, 0.5)),
+                         image(GOLD, "roundrect", False),
+                         {"type": "Animator", "fields": {"clipFile": "Animations/CannonPromo"}}],
+         [label("Text", "◀ 免费大炮！", size=(320, 100), font=50, color="#5D4037")], active=False),
+    {"instance": "UI/UpgradePanel", "name": "UpgradePanel", "active": False},
+    button("FightBtn", "开战！", (0.5, 0), (120, 230), (560, 200), GREEN,
+           [ui_call("StartFight", target_type=GC)], font=84, active=False),
+    button("RestartBtn", "重来", (0.5, 0), (-320, 230), (240, 200), GRAY,
+           [ui_call("RestartWhilePlay", target_type=GC)], font=60, active=False),
+])
+
+# ---- fight intro and fight screen ------------------------------------------------------------
+welcome_layer = full("WelcomeLayer", children=[
+    node("Title", [rect(pos=(0, 300), size=(900, 220)),
+                   {"type": "Animator", "fields": {"clipFile": "Animations/FightIntro",
+                                                    "entryClip": "Intro"}}],
+         [label("Text", "战斗开始！", size=(900, 200), font=120, color=GOLD)]),
+], active=False)
+
+player_widget = node("PlayerNickWidget", [rect((0, 1), (30, -40), (460, 170), pivot=(0, 1)),
+                                          image("#00000066", "roundrect", False)], [
+    badge_set("Rank", (0, 0.5), (95, 0), 140),
+    label("Name", "我", (0, 0.5), (250, 34), (200, 70), 52, WHITE, "MiddleLeft"),
+    label("RankText", "0", (0, 0.5), (250, -36), (200, 70), 56, RANK_COLORS[0], "MiddleLeft"),
+    label("WinsLabel", "胜", (0, 0.5), (390, -36), (80, 70), 44, "#FFFFFFB0", "MiddleLeft"),
+])
+
+enemy_widget = node("EnemyWidget", [rect((1, 1), (-30, -170), (460, 110), pivot=(1, 1)),
+                                    image("#00000066", "roundrect", False)], [
+    label("Nick", "对手", (1, 0.5), (-30, 0), (400, 90), 54, "#FFCDD2", "MiddleRight"),
+    node("Flags", [rect((0, 0.5), (40, 0), (60, 40))],
+         [node("Flag%d" % i, [rect(size=(60, 40)), image(c, "roundrect", False)], active=False)
+          for i, c in enumerate(["#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA"])]),
+])
+
+gameplay_layer = full("GameplayLayer", children=[
+    player_widget,
+    coin_counter("CoinsPanel", "CoinsCaption", pos=(-30, -40)),
+    enemy_widget,
+    node("BossBanner", [rect((0.5, 1), (0, -330), (720, 120)), image(RED, "roundrect", False)],
+         [label("Text", "首领关卡！", size=(700, 110), font=66)], active=False),
+    label("ScoreText", "", (0.5, 1), (0, -440), (400, 80), 56, WHITE),
+    label("SteerHint", "左右拖动来驾驶", (0.5, 0), (0, 120), (800, 80), 48, "#FFFFFFB0"),
+    button("RestartBtn", "重来", (0, 0), (150, 300), (240, 170), GRAY,
+           [ui_call("RestartWhilePlay", target_type=GC)], font=58, active=False),
+], active=False)
+
+# ---- win screen ------------------------------------------------------------------------------
+progress_bar = node("ProgressBar", [rect(pos=(0, 40), size=(960, 260)),
+                                    {"type": "Animator",
+                                     "fields": {"clipFile": "Animations/ProgressBar"}}], [
+    # "Ranks/Left/{0}" and "Ranks/Right/{0}".
+    node("Ranks", [rect(stretch=True)], [badge_set("Left", (0, 0.5), (90, 20), 150),
+                                         badge_set("Right", (1, 0.5), (-90, 20), 150)]),
+    node("Slider", [rect(pos=(0, 20), size=(560, 56)),
+                    {"type": "Slider", "fields": {"minValue": 0, "maxValue": 9, "value": 0,
+                                                   "wholeNumbers": True,
+                                                   "interactable": False}}],
+         [node("Background", [rect(stretch=True), image("#00000080", "roundrect", False)]),
+          node("Fill Area", [rect(stretch=True)],
+               [node("Fill", [rect(stretch=True), image(GOLD, "roundrect", False)])])]),
+    label("FirstLevel", "0", (0, 0.5), (90, -100), (200, 70), 56),
+    label("LastLevel", "10", (1, 0.5), (-90, -100), (200, 70), 56),
+])
+rank_up = node("RankUp", [rect(pos=(0, 380), size=(640, 300)), image("#283593F0", "roundrect"),
+                          {"type": "Animator", "fields": {"clipFile": "Animations/RankUp",
+                                                           "entryClip": "Pop"}}], [
+    label("Title", "段位提升！", pos=(0, 105), size=(600, 90), font=68, color=GOLD),
+    node("Icon", [rect(pos=(-150, -40), size=(170, 170))], [badge(v, 170) for v in BADGES]),
+    label("RankText", "10", pos=(110, -40), size=(300, 130), font=110),
+], active=False)
+
+win_layer = dim_layer("WinLayer", [
+    coin_counter("MoneyPanel", "MoneyCaption"),
+    label("Title", "胜利！", (0.5, 1), (0, -330), (900, 170), 140, GOLD),
+    node("CoinsPanel", [rect((0.5, 1), (0, -560), (620, 170)), image(DARK, "roundrect", False)], [
+        node("CoinIcon", [rect((0, 0.5), (100, 0), (110, 110)), image(GOLD, "circle", False)],
+             [label("Mark", "¥", size=(110, 110), font=70, color="#8D6E00")]),
+        label("CoinsCaption", "+0", (0, 0.5), (190, 0), (400, 150), 100, GOLD, "MiddleLeft"),
+    ]),
+    progress_bar,
+    rank_up,
+    node("TripleCoinParticles", [rect((0.5, 1), (0, -560), (700, 300)),
+                                 {"type": "Animator", "fields": {"clipFile": "Animations/TripleCoins",
+                                                                  "entryClip": "Burst"}}],
+         [node("Coin%d" % i, [rect(pos=(x, y), size=(s, s)), image(GOLD, "circle", False)])
+          for i, (x, y, s) in enumerate([(-300, 60, 70), (-200, -90, 56), (-90, 110, 60),
+                                         (60, -110, 64), (180, 100, 58), (300, -40, 72),
+                                         (-330, -60, 50), (320, 110, 52)])], active=False),
+    node("RvButtons", [rect((0.5, 0), (0, 420), (760, 420))], [
+        video_button("TripleBtn", "三倍领取", (0.5, 1), (0, -100), (700, 200), GREEN,
+                     [ui_call("TripleCoinRV", UI)], font=76),
+        button("NoThanksBtn", "不用了，下一关", (0.5, 0), (0, 60), (520, 150), "#546E7A",
+               [ui_call("NextLevel", target_type=GC)], font=52),
+    ]),
+    button("NextBtn", "下一关", (0.5, 0), (0, 420), (600, 200), GREEN,
+           [ui_call("NextLevel", target_type=GC)], font=84, active=False),
+])
+
+# ---- lose screen -----------------------------------------------------------------------------
+gameover_layer = dim_layer("GameoverLayer", [
+    label("Title", "失败了…", (0.5, 1), (0, -420), (900, 170), 130, "#FF8A80"),
+    label("Hint", "换个车身再试试吧", (0.5, 1), (0, -590), (900, 80), 56, "#FFFFFFCC"),
+    button("RestartBtn", "再试一次", (0.5, 0), (0, 560), (600, 200), GREEN,
+           [ui_call("RestartAfterLose", target_type=GC)], font=80),
+    video_button("RewardedRestartBtn", "同一对手再战", (0.5, 0), (0, 300), (600, 180), BLUE,
+                 [ui_call("RewardedRestart", target_type=GC)], active=False),
+    button("CenteredRestartBtn", "再试一次", (0.5, 0.5), (0, 0), (600, 200), GREEN,
+           [ui_call("RestartAfterLose", target_type=GC)], font=80, active=False),
+    video_button("CenteredRewardedRestartBtn", "同一对手再战", (0.5, 0.5), (0, -260), (600, 180),
+                 BLUE, [ui_call("RewardedRestart", target_type=GC)], active=False),
+])
+
+# ---- settings and exit -----------------------------------------------------------------------
+sound_switch = node("SoundSwitch", [rect((1, 0.5), (-150, 0), (220, 110)), image("#00000000"),
+                                    {"type": "Button",
+                                     "fields": {"onClick": [ui_call("SetSoundSwitch", UI)]}},
+                                    {"type": "SwitchBtn"}], [
+    node("markOff", [rect(stretch=True), image("#9E9E9E", "roundrect", False)],
+         [node("Knob", [rect((0, 0.5), (55, 0), (90, 90)), image(WHITE, "circle", False)]),
+          label("Text", "关", (1, 0.5), (-55, 0), (90, 90), 48)]),
+    node("bgOn", [rect(stretch=True), image(GREEN, "roundrect", False)],
+         [node("Knob", [rect((1, 0.5), (-55, 0), (90, 90)), image(WHITE, "circle", False)]),
+          label("Text", "开", (0, 0.5), (55, 0), (90, 90), 48)], active=False),
+])
+
+settings_layer = dim_layer("SettingsLayer", [
+    panel("Panel", (840, 760), children=[
+        label("Title", "设置", (0.5, 1), (0, -90), (600, 110), 80),
+        node("SoundRow", [rect((0.5, 1), (0, -280), (720, 150)), image("#FFFFFF14", "roundrect",
+                                                                      False)],
+             [label("Label", "声音", (0, 0.5), (150, 0), (260, 100), 62, WHITE, "MiddleLeft"),
+              sound_switch]),
+        button("PrivacyBtn", "隐私政策", (0.5, 1), (0, -460), (460, 130), "#546E7A",
+               [ui_call("OpenPrivacy", UI)], font=52),
+        button("CloseBtn", "关闭", (0.5, 0), (0, 110), (460, 160), BLUE,
+               [ui_call("HideSettings", UI)], font=64),
+    ]),
+])
+
+exit_layer = dim_layer("ExitLayer", [
+    panel("Panel", (840, 560), children=[
+        label("Title", "退出游戏", (0.5, 1), (0, -90), (600, 110), 76),
+        label("Question", "确定要退出游戏吗？", (0.5, 1), (0, -220), (760, 90), 58, "#FFFFFFDD"),
+        button("SureBtn", "退出", (0.5, 0), (-190, 120), (320, 170), RED,
+               [ui_call("SureClick", "ExitLayer:ExitPanel")], font=66),
+        button("CancelBtn", "取消", (0.5, 0), (190, 120), (320, 170), GREEN,
+               [ui_call("CancleClick", "ExitLayer:ExitPanel"),
+                ui_call("onCancelExitGameBtn", UI)], font=66),
+    ]),
+], extra=[{"type": "ExitPanel"}])
+
+float_tips = node("FloatTips", [rect(pos=(0, 200), size=(10, 10)),
+                                {"type": "FloatTipManager",
+                                 "fields": {"prefabTip": {"template": "UI/FloatTip"}}}])
+
+W = "WinLayer/"
+D = "DrawLayer/"
+P = "GameplayLayer/"
+O = "GameoverLayer/"
+
+
+ui_manager = {"type": "UIManager", "fields": {
+    "GameoverLayer": "GameoverLayer", "GameplayLayer": "GameplayLayer",
+    "WelcomeLayer": "WelcomeLayer", "WinLayer": "WinLayer", "DrawLayer": "DrawLayer",
+    "SettingsLayer": "SettingsLayer", "OfflineEarnLayer": "OfflineEarnLayer",
+    "ExitLayer": "ExitLayer",
+    "scoreText": P + "ScoreText:Text",
+    "progressBar": W + "ProgressBar",
+    "draw_fightBtn": D + "FightBtn", "draw_restartBtn": D + "RestartBtn",
+    "draw_RVButtons": [D + "RVButtons/RerollBtn", D + "RVButtons/CannonBtn"],
+    "draw_moneyCaption": D + "CoinsPanel/CoinsCaption:Text",
+    "upgradePanel": D + "UpgradePanel",
+    "draw_bossBanner": D + "BossBanner",
+    "draw_cannonPromo": D + "CannonPromo",
+    "win_tripleCoinParticles": W + "TripleCoinParticles",
+    "win_NextButton": W + "NextBtn",
+    "win_RvButtons": W + "RvButtons",
+    "win_progressBarSlider": W + "ProgressBar/Slider:Slider",
+    "win_rankUp": W + "RankUp",
+    "win_rankText": W + "RankUp/RankText:Text",
+    "win_moneyCaption": W + "MoneyPanel/MoneyCaption:Text",
+    "play_restartBtn": P + "RestartBtn",
+    "play_rankText": P + "PlayerNickWidget/RankText:Text",
+    "play_enemyNick": P + "EnemyWidget/Nick:Text",
+    "play_enemyFlags": [P + "EnemyWidget/Flags/Flag%d" % i for i in range(5)],
+    "play_moneyCaption": P + "CoinsPanel/CoinsCaption:Text",
+    "play_bossBanner": P + "BossBanner",
+    "over_rewardedRestartBtn": O + "RewardedRestartBtn",
+    "over_restartBtn": O + "RestartBtn",
+    "over_centeredRestartBtn": O + "CenteredRestartBtn",
+    "over_centeredRewardedRestartBtn": O + "CenteredRewardedRestartBtn",
+    "btnSwitchSound": "SettingsLayer/Panel/SoundRow/SoundSwitch:SwitchBtn",
+}}
+
+canvas = {
+    "name": "Canvas",
+    "components": [{"type": "Canvas"}, ui_manager],
+    "children": [
+        draw_layer, welcome_layer, gameplay_layer, win_layer, gameover_layer,
+        {"instance": "UI/OfflineEarnLayer", "name": "OfflineEarnLayer"},
+        settings_layer, exit_layer, float_tips,
+    ],
+}
+
+float_tip = node("FloatTip", [rect(size=(760, 130)), image("#000000C0", "roundrect", False)],
+                 [label("Text", "", size=(740, 110), font=58)])
+
+for name, tree in (("Canvas.json", canvas), ("FloatTip.json", float_tip)):
+    with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
+        json.dump(tree, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+print("rank colours:", RANK_COLORS)

@@ -1,0 +1,117 @@
+// Floating tips, the two-state switch and the end-of-match emoji.
+#include "screens_fixture.h"
+
+#include "engine/render/sprite_renderer.h"
+#include "game/drawing/cart.h"
+#include "game/drawing/piece.h"
+#include "game/ui/emoji_bubble.h"
+#include "game/ui/float_tip_manager.h"
+#include "game/ui/switch_btn.h"
+
+#include <algorithm>
+
+namespace mv::test {
+namespace {
+
+class WidgetsTest : public ScreensTest {};
+
+TEST_F(WidgetsTest, TipHoldsStillRisesAHundredThenGoes) {
+    StartLevel(0);
+    GameObject* tips = At("FloatTips");
+    ASSERT_NE(tips, nullptr);
+    FloatTipManager::Show("金币不足", 1.f);
+    ASSERT_EQ(tips->transform().childCount(), 1);
+    GameObject* tip = tips->transform().GetChild(0)->gameObject();
+    EXPECT_EQ(tip->GetComponentInChildren<Text>()->text, "金币不足");
+    const float y0 = tip->transform().position().y;
+    Seconds(0.5);
+    FloatTipManager::Show("第二条", 1.f);
+    ASSERT_EQ(tips->transform().childCount(), 2);
+    GameObject* second = tips->transform().GetChild(1)->gameObject();
+    Ref<GameObject> first(tip), later(second);
+
+    Seconds(0.45);  // 0.95 s: still
+    EXPECT_FLOAT_EQ(first->transform().position().y, y0);
+    Seconds(0.55);  // 1.5 s: the first rises, the second has only just started
+    const float risen = first->transform().position().y - y0;
+    EXPECT_GT(risen, 10.f);
+    EXPECT_LT(risen, 100.f);
+    EXPECT_NEAR(later->transform().position().y, y0, 1.f);
+    Seconds(0.45);  // 1.95 s
+    EXPECT_NEAR(first->transform().position().y - y0, 100.f, 1.f);
+    Seconds(0.1);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(later);
+    Seconds(0.5);
+    EXPECT_FALSE(later);
+}
+
+TEST_F(WidgetsTest, TipWithoutAManagerDoesNothing) {
+    FloatTipManager::inst.Reset();
+    FloatTipManager::Show("金币不足", 1.f);  // must not crash
+    SUCCEED();
+}
+
+TEST_F(WidgetsTest, SwitchShowsOneOfItsTwoObjects) {
+    GameObject* root = engine.CreateGameObject("Switch");
+    GameObject* on = engine.CreateGameObject("bgOn", &root->transform());
+    GameObject* off = engine.CreateGameObject("markOff", &root->transform());
+    auto* s = root->AddComponent<SwitchBtn>();
+    EXPECT_FALSE(s->isOn());  // off on creation
+    EXPECT_TRUE(off->activeSelf());
+    s->isOn(true);
+    EXPECT_TRUE(s->isOn());
+    EXPECT_TRUE(on->activeSelf());
+    EXPECT_FALSE(off->activeSelf());
+    s->isOn(false);
+    EXPECT_FALSE(on->activeSelf());
+    EXPECT_TRUE(off->activeSelf());
+
+    GameObject* lone = engine.CreateGameObject("Lone");
+    engine.CreateGameObject("bgOn", &lone->transform());
+    auto* broken = lone->AddComponent<SwitchBtn>();
+    broken->isOn(true);
+    EXPECT_FALSE(broken->isOn());
+}
+
+TEST_F(WidgetsTest, EmojiSitsUprightOnTheOpponentSeatAfterWinAndLoss) {
+    struct Case {
+        GameController::States state;
+        const char* faces;
+    };
+    for (const Case& c : {Case{GameController::States::win, "win"},
+                          Case{GameController::States::gameover, "lose"}}) {
+        StartLevel(1);
+        GameObject* enemy = engine.CreateGameObject("EnemyCart");
+        auto* cart = enemy->AddComponent<Cart>();
+        GameObject* seatObject = engine.CreateGameObject("Seat", &enemy->transform());
+        seatObject->transform().SetLocalPosition(Vec3(3, 1, 0));
+        cart->seat = seatObject->AddComponent<Piece>();
+        gc->currEnemy.enemy = cart;
+        gc->State = c.state;
+
+        GameObject* bubble = engine.CreateGameObject("EmojiBubble");
+        bubble->SetActive(false);
+        auto* emoji = bubble->AddComponent<EmojiBubble>();
+        emoji->winEmojis = {"win_a", "win_b"};
+        emoji->loseEmojis = {"lose_a", "lose_b"};
+        emoji->emoji = bubble->AddComponent<SpriteRenderer>();
+        bubble->SetActive(true);
+
+        EXPECT_EQ(bubble->transform().parent(), &seatObject->transform()) << c.faces;
+        EXPECT_EQ(bubble->transform().localPosition(), Vec3(0.f));
+        EXPECT_EQ(emoji->emoji->sprite.rfind(c.faces, 0), 0u) << emoji->emoji->sprite;
+
+        seatObject->transform().SetLocalEulerAngles(Vec3(0, 0, 50));
+        engine.Frame();
+        const Vec3 e = bubble->transform().eulerAngles();
+        EXPECT_NEAR(std::min(std::abs(e.z), std::abs(360.f - e.z)), 0.f, 0.01f);
+        engine.Destroy(enemy);
+        engine.Destroy(canvas);
+        engine.Destroy(gc->gameObject());
+        engine.Frame();
+    }
+}
+
+}  // namespace
+}  // namespace mv::test
