@@ -2,7 +2,12 @@
 // files that say what is wrong with them.
 #include "engine/render/mesh.h"
 
+#include "engine/data/resources.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace mv {
 namespace {
@@ -77,6 +82,25 @@ TEST(MeshTest, FilesParseOrSayWhatIsWrong) {
             EXPECT_EQ(static_cast<int>(m.vertices.size()) / 3, c.triangles) << c.text;
         }
     }
+}
+
+TEST(MeshTest, MeshFilesAreFoundUnderTheAssetRoot) {
+    const auto oldRoot = Resources::Root();
+    const auto root = std::filesystem::temp_directory_path() / "mossvale_render_meshes";
+    std::filesystem::create_directories(root / "Meshes");
+    std::ofstream(root / "Meshes" / "wedge.obj") << "v 0 0 0\nv 2 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::ofstream(root / "Meshes" / "flat.json")
+        << R"({"vertices": [[0,0,0],[0,0,3],[1,0,0]], "triangles": [0,1,2]})";
+    std::ofstream(root / "Meshes" / "broken.json") << "{";
+    Resources::SetRoot(root);
+    auto wedge = FindMesh("wedge");
+    ASSERT_TRUE(wedge);
+    EXPECT_EQ(wedge->boundsMax, Vec3(2, 1, 0));
+    auto flat = FindMesh("flat");
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->boundsMax, Vec3(1, 0, 3));
+    EXPECT_FALSE(FindMesh("broken"));
+    Resources::SetRoot(oldRoot);
 }
 
 TEST(MeshTest, UnknownAndUnsafeNamesGiveNoMesh) {
