@@ -267,40 +267,48 @@ void BM_Cantilever(benchmark::State& state) {
 }
 BENCHMARK(BM_Cantilever)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Run 7 times; step costs are the median step, which a busy machine disturbs least.
 void BM_CartRam(benchmark::State& state) {
     const CartDef cart = MakeCart(3, 20);
     for (auto _ : state) {
-        EngineWorld ours;
-        // The wheels' lowest points 3 above the ground; the rammer on the ground, arriving
-        // after the landing.
-        ours.Add(cart, {0.f, 4.1f}, 9);
-        auto& rammer = ours.Add(cart, {-25.f, 1.1f}, 10);
-        RawWorld raw;
-        raw.Add(cart, b2Vec2(0.f, 4.1f), -1);
-        auto& rawRammer = raw.Add(cart, b2Vec2(-25.f, 1.1f), -2);
-        ours.Step();
-        rammer[0]->SetVelocity({15.f, 0.f});  // the whole rigid cart moves with it
-        for (b2Body* b : rawRammer) b->SetLinearVelocity(b2Vec2(15.f, 0.f));
-        const auto heldOurs = ours.Relative(0), heldRaw = raw.Relative(0);
-        float driftOurs = 0.f, driftRaw = 0.f;
-        double oursSeconds = 0.0, rawSeconds = 0.0;
-        const int steps = 200;  // 4 s: the drop, the ram and what follows
-        for (int i = 0; i < steps; ++i) {
-            auto t0 = Clock::now();
+        float driftOurs = 0.f, driftRaw = 0.f, rammedX = 0.f;
+        std::vector<double> oursSteps, rawSteps;
+        for (int run = 0; run < 7; ++run) {
+            EngineWorld ours;
+            // The wheels' lowest points 3 above the ground; the rammer on the ground, arriving
+            // after the landing.
+            ours.Add(cart, {0.f, 4.1f}, 9);
+            auto& rammer = ours.Add(cart, {-25.f, 1.1f}, 10);
+            RawWorld raw;
+            raw.Add(cart, b2Vec2(0.f, 4.1f), -1);
+            auto& rawRammer = raw.Add(cart, b2Vec2(-25.f, 1.1f), -2);
             ours.Step();
-            auto t1 = Clock::now();
-            raw.Step();
-            auto t2 = Clock::now();
-            oursSeconds += Seconds(t1 - t0);
-            rawSeconds += Seconds(t2 - t1);
-            driftOurs = std::max(driftOurs, LargestDrift(heldOurs, ours.Relative(0)));
-            driftRaw = std::max(driftRaw, LargestDrift(heldRaw, raw.Relative(0)));
+            rammer[0]->SetVelocity({15.f, 0.f});  // the whole rigid cart moves with it
+            for (b2Body* b : rawRammer) b->SetLinearVelocity(b2Vec2(15.f, 0.f));
+            const auto heldOurs = ours.Relative(0), heldRaw = raw.Relative(0);
+            for (int i = 0; i < 200; ++i) {  // 4 s: the drop, the ram and what follows
+                auto t0 = Clock::now();
+                ours.Step();
+                auto t1 = Clock::now();
+                raw.Step();
+                auto t2 = Clock::now();
+                oursSteps.push_back(Seconds(t1 - t0));
+                rawSteps.push_back(Seconds(t2 - t1));
+                driftOurs = std::max(driftOurs, LargestDrift(heldOurs, ours.Relative(0)));
+                driftRaw = std::max(driftRaw, LargestDrift(heldRaw, raw.Relative(0)));
+            }
+            rammedX = ours.carts[0][0]->position().x;
         }
         state.counters["ours_drift"] = driftOurs;
         state.counters["weld_drift"] = driftRaw;
-        state.counters["ours_step_us"] = 1e6 * oursSeconds / steps;
-        state.counters["weld_step_us"] = 1e6 * rawSeconds / steps;
-        state.counters["rammed_x"] = ours.carts[0][0]->position().x;
+        state.counters["ours_step_us"] = 1e6 * Median(oursSteps);
+        state.counters["weld_step_us"] = 1e6 * Median(rawSteps);
+        state.counters["rammed_x"] = rammedX;
     }
 }
 BENCHMARK(BM_CartRam)->Iterations(1)->Unit(benchmark::kMillisecond);
