@@ -12,6 +12,10 @@ using DriverLeakGuard = __lsan::ScopedDisabler;
 }
 #else
 namespace mv {
-struct DriverLeakGuard {};
+// Not trivial, so a guard that does nothing is still not an unused variable.
+struct DriverLeakGuard {
+    DriverLeakGuard() {}
+    ~DriverLeakGuard() {}
+};
 }  // namespace mv
 #endif
