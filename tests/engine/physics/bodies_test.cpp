@@ -2,6 +2,8 @@
 #include "engine/core/game_object.h"
 #include "tests/engine/physics/physics_fixture.h"
 
+#include <functional>
+
 namespace mv::testing {
 namespace {
 
@@ -37,26 +39,39 @@ TEST_F(BodiesTest, CodeThatMovesAnObjectTeleportsItsBody) {
     EXPECT_TRUE(box->GetComponent<Collider2D>()->OverlapPoint(Pos(box)));
 }
 
-TEST_F(BodiesTest, DeactivatedObjectLeavesTheWorldAndComesBackWhereItWas) {
-    Rigidbody2D* block = Box("block", {0.f, 0.f}, {1.f, 1.f}, 1.f);
-    Steps(10);
-    const Vec2 before = Pos(block);
-    const float fallSpeed = block->velocity().y;
-    block->gameObject()->SetActive(false);
-    Rigidbody2D* ball = Box("ball", {-3.f, before.y}, {0.4f, 0.4f});
-    ball->SetVelocity({10.f, 0.f});
-    auto* rec = ball->gameObject()->AddComponent<Recorder>();
-    Steps(30);
-    EXPECT_FALSE(block->inWorld());
-    EXPECT_EQ(Pos(block), before);  // no gravity while out
-    EXPECT_TRUE(rec->log.empty());  // the ball went through where it stood
-    EXPECT_GT(Pos(ball).x, 1.f);
+TEST_F(BodiesTest, BodyTakenOutOfTheWorldComesBackWhereItWasWithItsMotion) {
+    const struct {
+        const char* way;
+        std::function<void(Rigidbody2D*, bool)> set;  // in the world or not
+    } ways[] = {
+        {"object deactivated", [](Rigidbody2D* rb, bool in) { rb->gameObject()->SetActive(in); }},
+        {"body not simulated", [](Rigidbody2D* rb, bool in) { rb->simulated = in; }},
+        {"body disabled", [](Rigidbody2D* rb, bool in) { rb->SetEnabled(in); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        TearDown();
+        SetUp();
+        Rigidbody2D* block = Box("block", {0.f, 0.f}, {1.f, 1.f}, 1.f);
+        Steps(10);
+        const Vec2 before = Pos(block);
+        const float fallSpeed = block->velocity().y;
+        w.set(block, false);
+        Rigidbody2D* ball = Box("ball", {-3.f, before.y}, {0.4f, 0.4f});
+        ball->SetVelocity({10.f, 0.f});
+        auto* rec = ball->gameObject()->AddComponent<Recorder>();
+        Steps(30);
+        EXPECT_FALSE(block->inWorld());
+        EXPECT_EQ(Pos(block), before);  // no gravity while out
+        EXPECT_TRUE(rec->log.empty());  // the ball went through where it stood
+        EXPECT_GT(Pos(ball).x, 1.f);
 
-    block->gameObject()->SetActive(true);
-    Steps(1);
-    EXPECT_TRUE(block->inWorld());
-    EXPECT_NEAR(block->velocity().y, fallSpeed - 9.81f * 0.02f, 1e-3f);
-    EXPECT_LT(Pos(block).y, before.y);
+        w.set(block, true);
+        Steps(1);
+        EXPECT_TRUE(block->inWorld());
+        EXPECT_NEAR(block->velocity().y, fallSpeed - 9.81f * 0.02f, 1e-3f);
+        EXPECT_LT(Pos(block).y, before.y);
+    }
 }
 
 TEST_F(BodiesTest, SwitchingKinematicAndBackKeepsThePose) {
