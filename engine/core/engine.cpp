@@ -432,7 +432,7 @@ RoutineId Engine::AddRoutine(Component* owner, Routine::Handle h) {
     h.promise().owner = owner;
     const RoutineId id = nextRoutineId_++;
     routines_.push_back({id, Ref<Component>(owner), h});
-    h.resume();
+    ResumeRoutine(h);
     // Look it up again: the first run may have started others.
     for (auto& e : routines_)
         if (e.id == id && e.handle && e.handle.promise().done) ReleaseRoutine(e);
@@ -447,7 +447,22 @@ void Engine::ReleaseRoutine(RoutineEntry& e) {
     if (!e.handle) return;
     Routine::Handle h = std::exchange(e.handle, {});
     if (auto finished = h.promise().finished) *finished = true;
+    if (std::find(resuming_.begin(), resuming_.end(), h) != resuming_.end()) {
+        releasedWhileRunning_.push_back(h);
+        return;
+    }
     h.destroy();
+}
+
+void Engine::ResumeRoutine(Routine::Handle h) {
+    resuming_.push_back(h);
+    h.resume();
+    resuming_.pop_back();
+    auto it = std::find(releasedWhileRunning_.begin(), releasedWhileRunning_.end(), h);
+    if (it != releasedWhileRunning_.end()) {
+        releasedWhileRunning_.erase(it);
+        h.destroy();
+    }
 }
 
 void Engine::StopRoutines(Component* owner, RoutineId only) {
@@ -474,7 +489,7 @@ void Engine::RunRoutines() {
         auto& ready = h.promise().ready;
         if (ready && !ready()) continue;
         ready = nullptr;
-        h.resume();
+        ResumeRoutine(h);
         if (routines_[i].handle == h && h.promise().done) ReleaseRoutine(routines_[i]);
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),

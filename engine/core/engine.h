@@ -202,6 +202,7 @@ private:
     void AdoptRoutine(Component* owner, Routine::Handle child);
     void StopRoutines(Component* owner, RoutineId only = 0);
     void ReleaseRoutine(RoutineEntry& e);
+    void ResumeRoutine(Routine::Handle h);
     void StopRoutinesOf(GameObject* object);
     friend class Routine;
 
@@ -224,6 +225,10 @@ private:
     std::vector<InvokeTimer> invokes_;
     std::vector<RoutineEntry> routines_;
     RoutineId nextRoutineId_ = 1;
+    // A routine stopped while it runs (it deactivated its own object) is freed once it
+    // suspends, not under its own feet.
+    std::vector<Routine::Handle> resuming_;
+    std::vector<Routine::Handle> releasedWhileRunning_;
 
     std::mutex messageMutex_;
     std::deque<Message> messages_;

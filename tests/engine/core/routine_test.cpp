@@ -75,5 +75,24 @@ TEST_F(RoutineTest, StopAllRoutinesEndsThem) {
     EXPECT_EQ(n, at);
 }
 
+TEST_F(RoutineTest, ARoutineMayDeactivateItsOwnObject) {
+    int steps = 0;
+    GameObject* object = host->gameObject();
+    host->StartRoutine([](GameObject* g, int& n) -> Routine {
+        co_await NextFrame();
+        ++n;
+        g->SetActive(false);  // stops this very routine: it ends here, at its next wait
+        ++n;
+        co_await NextFrame();
+        ++n;
+    }(object, steps));
+    engine.RunFrames(3);
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(object->activeSelf());
+    object->SetActive(true);
+    engine.RunFrames(3);
+    EXPECT_EQ(steps, 2);
+}
+
 }  // namespace
 }  // namespace mv
