@@ -50,7 +50,8 @@ public:
     //   {"gravity": [0, -9.81], "velocityIterations": 8, "positionIterations": 3,
     //    "fixedStep": 0.02, "layers": {"8": "Ground", "9": "PlayerLayer", ...},
     //    "ignore": [["PlayerLayer", "PlayerLayer"], ["DeadParts", 9], ...]}
-    // Keys left out keep their defaults; every layer pair not listed under "ignore" collides.
+    // A file replaces all settings: keys left out take the built-in defaults, and every layer
+    // pair not listed under "ignore" collides.
     // On failure nothing changes and `error` names the problem.
     static bool LoadSettingsFile(const std::string& path, std::string& error);
     static bool LoadSettingsText(const std::string& text, std::string& error);
@@ -58,10 +59,10 @@ public:
     // named and every pair collides.
     static void ResetSettings();
 
-    // Called by the world when the matrix changes so that touching pairs are filtered again.
+    // Changes whenever the matrix does; the world then filters its touching pairs again.
     static uint64_t matrixVersion();
 
-    // Queries on the running world (the current engine's). Null or false when nothing is hit.
+    // Queries on the running world (the current engine's); null when nothing is hit.
     static class Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = 0xffffffffu);
 };
 
