@@ -90,7 +90,7 @@ int ShaderProgram::Uniform(const char* name) const {
 
 // Textures.
 
-unsigned TextureCache::Upload(const Image& image) {
+unsigned TextureCache::Upload(const PixelImage& image) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -114,7 +114,7 @@ TextureCache::~TextureCache() {
 
 void TextureCache::Init() {
     for (const char* name : {"white", "circle", "roundrect", "ring", "star", "heart", "triangle"}) {
-        Image img;
+        PixelImage img;
         MakeBuiltinSprite(name, std::string(name) == "white" ? 4 : 128, img);
         textures_[name] = Upload(img);
     }
@@ -126,7 +126,7 @@ unsigned TextureCache::Get(const std::string& name) {
     if (name.empty()) return white_;
     if (missing_.count(name)) return white_;
     if (auto path = Resources::FileFor("Sprites/" + name, ".png")) {
-        Image img;
+        PixelImage img;
         std::string error;
         if (LoadPng(path->string(), img, error)) return textures_[name] = Upload(img);
         log::Warn("sprite '{}': {}", name, error);
@@ -236,7 +236,7 @@ void FrameTarget::BlitToScreen() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool FrameTarget::Read(Image& out) const {
+bool FrameTarget::Read(PixelImage& out) const {
     if (!fbo_) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);

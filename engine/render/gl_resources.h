@@ -69,7 +69,7 @@ public:
     // The texture of a sprite name; "white" for unknown names (logged once per name).
     unsigned Get(const std::string& name);
     unsigned white() const { return white_; }
-    static unsigned Upload(const Image& image);
+    static unsigned Upload(const PixelImage& image);
 
 private:
     std::unordered_map<std::string, unsigned> textures_;
@@ -97,7 +97,7 @@ public:
     void Bind() const;
     void BlitToScreen() const;
     // The last frame's pixels, rows top to bottom.
-    bool Read(Image& out) const;
+    bool Read(PixelImage& out) const;
     int samples() const { return samples_; }
     int width() const { return width_; }
     int height() const { return height_; }

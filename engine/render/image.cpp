@@ -77,7 +77,7 @@ bool IsBuiltinSprite(const std::string& name) {
     return ShapeFor(name, s);
 }
 
-bool MakeBuiltinSprite(const std::string& name, int size, Image& out) {
+bool MakeBuiltinSprite(const std::string& name, int size, PixelImage& out) {
     Shape shape;
     if (!ShapeFor(name, shape) || size <= 0) return false;
     out.width = out.height = size;
@@ -99,7 +99,7 @@ bool MakeBuiltinSprite(const std::string& name, int size, Image& out) {
     return true;
 }
 
-bool LoadPng(const std::string& path, Image& out, std::string& error) {
+bool LoadPng(const std::string& path, PixelImage& out, std::string& error) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -113,7 +113,7 @@ bool LoadPng(const std::string& path, Image& out, std::string& error) {
     return true;
 }
 
-bool WritePng(const std::string& path, const Image& image, std::string& error) {
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         error = "empty image";

@@ -7,17 +7,18 @@
 
 namespace mv {
 
-struct Image {
+// Not "Image": that is the UI image component, and two classes of one name break the link.
+struct PixelImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // rows top to bottom, straight alpha
 };
 
 // The built-in sprites are white shapes on transparent ground, so a sprite's colour tints them:
 // "white", "circle", "roundrect", "ring", "star", "heart", "triangle". False for other names.
-bool MakeBuiltinSprite(const std::string& name, int size, Image& out);
+bool MakeBuiltinSprite(const std::string& name, int size, PixelImage& out);
 bool IsBuiltinSprite(const std::string& name);
 
-bool LoadPng(const std::string& path, Image& out, std::string& error);
-bool WritePng(const std::string& path, const Image& image, std::string& error);
+bool LoadPng(const std::string& path, PixelImage& out, std::string& error);
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error);
 
 }  // namespace mv

@@ -387,13 +387,13 @@ void RenderSystem::Submit() {
     r.stream.Draw(r.overlay);
 }
 
-bool RenderSystem::ReadFrame(Image& out) const {
+bool RenderSystem::ReadFrame(PixelImage& out) const {
     if (!impl_) return false;
     return impl_->frame.Read(out);
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path, std::string& error) const {
-    Image img;
+    PixelImage img;
     if (!ReadFrame(img)) {
         error = impl_ ? "no frame drawn yet" : "no window (headless)";
         return false;

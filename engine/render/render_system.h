@@ -44,7 +44,7 @@ public:
     bool headless() const { return impl_ == nullptr; }
 
     // The last drawn frame, rows top to bottom; false when headless or nothing was drawn.
-    bool ReadFrame(Image& out) const;
+    bool ReadFrame(PixelImage& out) const;
     bool SaveScreenshot(const std::string& path, std::string& error) const;
     // Saves the next drawn frame (the outcome is logged).
     void RequestScreenshot(std::string path) { pendingScreenshot_ = std::move(path); }

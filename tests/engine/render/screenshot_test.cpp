@@ -25,7 +25,7 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb PixelAt(const Image& img, int x, int yFromBottom) {
+Rgb PixelAt(const PixelImage& img, int x, int yFromBottom) {
     const int y = img.height - 1 - yFromBottom;
     const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
     return {p[0], p[1], p[2]};
@@ -132,7 +132,7 @@ TEST_F(ScreenshotTest, TheTestSceneRendersWhereItBelongs) {
     engine.Frame();
     EXPECT_TRUE(OverlayDrawList::Current().items().empty()) << "the renderer clears the list";
 
-    Image img;
+    PixelImage img;
     ASSERT_TRUE(render->ReadFrame(img));
     ASSERT_EQ(img.width, 540);
     ASSERT_EQ(img.height, 960);
@@ -206,7 +206,7 @@ TEST_F(ScreenshotTest, CamerasDrawByDepthAndADisabledCameraDrawsNothing) {
     Mesh("box", {0, 0, 0}, {1, 1, 1}, Color::White());
 
     engine.Frame();
-    Image img;
+    PixelImage img;
     ASSERT_TRUE(render->ReadFrame(img));
     // The back camera cleared blue; the front one only cleared depth and drew the box again.
     EXPECT_TRUE(Near(PixelAt(img, 10, 10), {0, 0, 255}));
@@ -225,7 +225,7 @@ TEST_F(ScreenshotTest, PngSpritesAndTextMeshesShowTheRightWayRound) {
     const auto oldRoot = Resources::Root();
     const auto root = std::filesystem::temp_directory_path() / "mossvale_render_sprites";
     std::filesystem::create_directories(root / "Sprites");
-    Image quadrants;
+    PixelImage quadrants;
     quadrants.width = quadrants.height = 8;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -258,7 +258,7 @@ TEST_F(ScreenshotTest, PngSpritesAndTextMeshesShowTheRightWayRound) {
     text->text = "88";
     text->color = Color::White();
 
-    Image img;
+    PixelImage img;
     auto quadrant = [&](int sx, int sy) { return PixelAt(img, 270 + sx * 96, 576 + sy * 96); };
     engine.Frame();
     ASSERT_TRUE(render->ReadFrame(img));
