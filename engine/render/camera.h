@@ -26,6 +26,9 @@ public:
     float depth = 0.f;  // lower depths draw first
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    // Permission to draw below full resolution when frames run late. The renderer does not use
+    // it yet: it always draws at the drawable's full size.
+    bool allowDynamicResolution = false;
 
     // Width ÷ height of the screen, unless set.
     float aspect() const;

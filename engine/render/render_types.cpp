@@ -20,6 +20,7 @@ void RegisterRenderTypes() {
         .Field("depth", &Camera::depth)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("clearFlags", &Camera::clearFlags)
+        .Field("allowDynamicResolution", &Camera::allowDynamicResolution)
         .Operation("ResetProjectionMatrix", &Camera::ResetProjectionMatrix);
 
     TypeRegistry::Register<MeshRenderer>("MeshRenderer")
