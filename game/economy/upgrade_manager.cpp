@@ -1,5 +1,6 @@
 #include "game/economy/upgrade_manager.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/log.h"
@@ -70,7 +71,7 @@ void UpgradeManager::Start() {
     // Shown only after the controller's start-up (the panel hidden in the scene): it neither
     // found us nor told us the record was loaded, so we initialise and let its saves see us.
     if (lateStart_ && initCount_ == 0) {
-        if (GameController* gc = GameController::inst.Get()) {
+        if (GameController* gc = GameController::inst.Get(); gc && !gc->isDestroying()) {
             if (!gc->upgradeManager) gc->upgradeManager = this;
             Init();
         }
@@ -83,6 +84,8 @@ void UpgradeManager::Start() {
 void UpgradeManager::SubscribeDataLoaded() {
     if (subscribed_) return;
     GameController* gc = GameController::inst.Get();
+    // The scene's controller exists before anything wakes, even when its Awake is still to come.
+    if (!gc) gc = engine().FindObjectOfType<GameController>(true);
     if (!gc) return;
     subscribed_ = true;
     // The controller takes the screens' manager first thing in its start-up, before loading.

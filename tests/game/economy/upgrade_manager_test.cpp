@@ -9,6 +9,7 @@
 #include "game/economy/test_upgrade_button.h"
 #include "game/economy/upgrade_prices.h"
 #include "game/flow/level_manager.h"
+#include "game/ui/ui_manager.h"
 
 #include <climits>
 
@@ -158,6 +159,39 @@ TEST_F(Upgrades, BeforeTheFirstWinThePanelStillShowsTheRecordsLevelsAndRealPrice
     // A coin change saves the record's levels, not levels of 1.
     gc->Coins(49);
     EXPECT_EQ(StoredRecord().lvlSpeed, 3);
+}
+
+// The scene may hold the panel hidden: the controller then neither finds the manager nor
+// initialises it, and the manager wakes only when the panel is first shown.
+TEST_F(Upgrades, APanelHiddenAtLoadInitialisesWhenFirstShown) {
+    for (int wins : {1, 0}) {
+        SCOPED_TRACE(wins);
+        SaveGame r;
+        r.Coins = 100;
+        r.gamesWin = wins;
+        r.lvlHealth = 4;
+        StoreRecord(r);
+        MakeUpgrades();
+        GameObject* panel = upgrades->gameObject();
+        panel->SetActive(false);
+        GameObject* uiObject = engine.CreateGameObject("Canvas");
+        uiObject->SetActive(false);
+        UIManager* ui = uiObject->AddComponent<UIManager>();
+        ui->upgradePanel = panel;
+        uiObject->SetActive(true);
+        StartController();
+        Frames(1);
+        panel->SetActive(true);  // veterans: the controller showed it already
+        Frames(1);
+        EXPECT_EQ(upgrades->initCount(), 1);
+        EXPECT_EQ(gc->upgradeManager.Get(), upgrades);
+        EXPECT_EQ(upgrades->lvlHealth, 4);
+        EXPECT_EQ(health.price->text, "$80");
+        upgrades->UpgradeHealth();
+        EXPECT_EQ(StoredRecord().lvlHealth, 5);
+        for (GameObject* g : {panel, uiObject, gc->gameObject()}) engine.Destroy(g);
+        Frames(1);
+    }
 }
 
 TEST_F(Upgrades, DamagedLevelsAreHeldInsideTheTable) {
