@@ -1,5 +1,6 @@
 #include "game/drawing/piece_hp.h"
 
+#include "game/economy/upgrade_manager.h"
 #include "game/flow/game_controller.h"
 
 #include <algorithm>
@@ -24,8 +25,14 @@ HpInputs CurrentHpInputs() {
     HpInputs in;
     if (const GameController* gc = GameController::Instance()) {
         in.gamesWin = gc->loadedData.gamesWin;
-        in.lvlHealth = gc->loadedData.lvlHealth;
-        in.lvlSpeed = gc->loadedData.lvlSpeed;
+        // The live levels: an upgrade bought during the drawing counts at once.
+        if (const UpgradeManager* u = gc->upgradeManager.Get()) {
+            in.lvlHealth = u->lvlHealth;
+            in.lvlSpeed = u->lvlSpeed;
+        } else {
+            in.lvlHealth = gc->loadedData.lvlHealth;
+            in.lvlSpeed = gc->loadedData.lvlSpeed;
+        }
     }
     return in;
 }
