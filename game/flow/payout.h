@@ -26,8 +26,8 @@ std::string PayoutCaption(int shown);
 
 // value + amount, held within the 32-bit range (balances and counters).
 int SaturatingAdd(int value, int64_t amount);
-inline int AddCoins(int balance, int64_t amount) {
-    return SaturatingAdd(balance, amount);
-}
+// The balance after a change of `amount` coins; defined with the offline earnings, which share
+// it.
+int AddCoins(int balance, int64_t amount);
 
 }  // namespace mv

@@ -40,14 +40,14 @@ TEST(Payout, HugeCountersSaturateInsteadOfWrapping) {
     EXPECT_EQ(ComputeWinPayout(1, false, kMin).added, kMin);
 }
 
-TEST(Payout, CoinSumsSaturateAtThe32BitLimits) {
-    EXPECT_EQ(AddCoins(100, 50), 150);
-    EXPECT_EQ(AddCoins(kMax - 10, 50), kMax);
-    EXPECT_EQ(AddCoins(kMax, 1), kMax);
-    EXPECT_EQ(AddCoins(10, -30), -20);
-    EXPECT_EQ(AddCoins(kMin, -1), kMin);
-    EXPECT_EQ(AddCoins(5, std::numeric_limits<int64_t>::max()), kMax);
-    EXPECT_EQ(AddCoins(5, std::numeric_limits<int64_t>::min()), kMin);
+TEST(Payout, SumsSaturateAtThe32BitLimits) {
+    EXPECT_EQ(SaturatingAdd(100, 50), 150);
+    EXPECT_EQ(SaturatingAdd(kMax - 10, 50), kMax);
+    EXPECT_EQ(SaturatingAdd(kMax, 1), kMax);
+    EXPECT_EQ(SaturatingAdd(10, -30), -20);
+    EXPECT_EQ(SaturatingAdd(kMin, -1), kMin);
+    EXPECT_EQ(SaturatingAdd(5, std::numeric_limits<int64_t>::max()), kMax);
+    EXPECT_EQ(SaturatingAdd(5, std::numeric_limits<int64_t>::min()), kMin);
 }
 
 }  // namespace
