@@ -1,13 +1,13 @@
 #include "game/ui/rewarded.h"
 
-#include "engine/platform/log.h"
+#include "game/host/android_tool.h"
 
 namespace mv {
 
-// Until the host bridge is in the build, a request is logged and never pays.
 void RequestRewarded(RewardedKind kind, std::function<void()> paid) {
-    (void)paid;
-    log::Warn("rewarded video {0} requested without a host bridge", static_cast<int>(kind));
+    const AndroidToolEnum placement =
+        kind == RewardedKind::Triple ? AndroidToolEnum::Triple : AndroidToolEnum::Refresh;
+    AndroidTool::Instance().CallAdEvent(placement, std::move(paid));
 }
 
 }  // namespace mv
