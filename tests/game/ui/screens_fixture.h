@@ -39,7 +39,7 @@ inline const std::vector<Color> kRankColors = {
     Color(1.00f, 0.84f, 0.31f), Color(0.94f, 0.38f, 0.57f)};
 
 class ScreensTest : public ::testing::Test {
-protected:
+public:
     explicit ScreensTest(const std::string& cohort = {}) : analytics(Setup(cohort)) {
         // Only the systems and types the screens need, so these tests do not hang on the rest.
         RegisterUiTypes();

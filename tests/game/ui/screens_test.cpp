@@ -2,6 +2,7 @@
 #include "screens_fixture.h"
 
 #include "game/flow/ab_test_manager.h"
+#include "game/host/android_tool.h"
 #include "game/ui/switch_btn.h"
 
 namespace mv::test {
@@ -103,7 +104,15 @@ TEST_F(ScreensTest, TripledWinPaysThreeTimesAndOffersNextAfterwards) {
     EXPECT_EQ(TextAt("WinLayer/CoinsPanel/CoinsCaption"), "+150");
     EXPECT_EQ(gc->Coins(), 1150);
 
-    ui->TripleCoinCallback();
+    // A placement the host has not paid for changes nothing; a paid one triples.
+    AndroidTool::Instance().TestMode = false;
+    ui->TripleCoinRV();
+    engine.Frame();
+    EXPECT_EQ(gc->Coins(), 1150);
+    AndroidTool::Instance().actions.clear();
+    AndroidTool::Instance().TestMode = true;
+    ui->TripleCoinRV();
+    engine.Frame();  // the bridge may deliver the success as a message
     EXPECT_EQ(TextAt("WinLayer/CoinsPanel/CoinsCaption"), "+450");
     EXPECT_EQ(gc->Coins(), 1450);
     EXPECT_TRUE(Shown("WinLayer/TripleCoinParticles"));
