@@ -116,8 +116,7 @@ void AndroidTool::Start() {
 
 void AndroidTool::InitData() {
     if (TestMode) return;
-    StopRoutine(addressRoutine_);
-    addressRoutine_ = StartRoutine(CheckAddress());
+    RestartAddressCheck();
 }
 
 void AndroidTool::OnDestroy() {
@@ -135,7 +134,11 @@ void AndroidTool::CallAdEvent(AndroidToolEnum type, AdCallBack callBack) {
     actions[number] = std::move(callBack);
     actionScene_[number] = engine().sceneLoadCount();
     if (TestMode) {
-        AdSuccessCallBack(std::to_string(number));
+        try {
+            AdSuccessCallBack(std::to_string(number));
+        } catch (const std::exception& e) {
+            log::Error("{0}", e.what());  // an empty callback; the caller's button goes on
+        }
         return;
     }
     log::Info("视频广告{0}", AndroidToolEnumName(type));
@@ -191,7 +194,12 @@ void AndroidTool::SetPlatform(const std::string& str) {
             if (str == PlatformName(static_cast<Platform>(p))) platform = static_cast<Platform>(p);
     }
     if (platform) ApplyPlatform(*platform);
-    StopRoutine(addressRoutine_);
+    RestartAddressCheck();
+}
+
+// One check at a time: a newer one replaces one still waiting for its reply.
+void AndroidTool::RestartAddressCheck() {
+    if (addressRoutine_) StopRoutine(addressRoutine_);
     addressRoutine_ = StartRoutine(CheckAddress());
 }
 

@@ -148,6 +148,7 @@ public:
 private:
     void CallHost(const char* method, std::optional<std::string> arg = std::nullopt);
     void ApplyPlatform(Platform p);
+    void RestartAddressCheck();
 
     bool isOpenWorkTimeShield_ = false;
     // Scene load count when each kind's callback was registered: a callback from an earlier
