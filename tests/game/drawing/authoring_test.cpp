@@ -72,6 +72,12 @@ TEST_F(AuthoringTest, PartTemplatesProvideWhatTheRulesLookUp) {
     EXPECT_TRUE(piece->transform().Find("outline/checkmark"));
     EXPECT_TRUE(piece->GetComponentInChildren<MeshRenderer>(true));
 
+    GameObject* drawing = Resources::LoadTemplate("Prefabs/Parts/DrawSystem");
+    ASSERT_TRUE(drawing);
+    const Draw* draw = drawing->GetComponent<Draw>();
+    ASSERT_TRUE(draw);
+    EXPECT_TRUE(draw->line && draw->cursor);
+
     GameObject* coin = Resources::LoadTemplate("Prefabs/Parts/Coin");
     ASSERT_TRUE(coin);
     EXPECT_TRUE(coin->GetComponent<Coin>() && coin->GetComponent<Rigidbody2D>() &&

@@ -7,6 +7,7 @@
 #include "engine/render/particle_system.h"
 #include "game/drawing/coin.h"
 #include "game/drawing/piece_hp.h"
+#include "game/drawing/wheel_visual.h"
 #include "game/flow/ab_test_manager.h"
 #include "game/flow/level_manager.h"
 
@@ -157,6 +158,33 @@ TEST_F(PieceTest, BreakFreesThePieceAndWhatHungOnIt) {
     const float hp = a->hp;
     a->Hit(3.f);
     EXPECT_FLOAT_EQ(a->hp, hp - 3.f) << "later hits still count, without a second break";
+}
+
+TEST_F(PieceTest, WheelVariantsFollowTheSpeedLevel) {
+    GameObject* g = engine->CreateGameObject("wheel2");
+    auto* wv = g->AddComponent<WheelVisual>();
+    auto variant = [&](const char* name) {
+        return Ref<GameObject>(engine->CreateGameObject(name, &g->transform()));
+    };
+    wv->tireVisuals = {variant("Tire0"), variant("Tire1")};
+    wv->rimVisuals = {variant("Rim0"), variant("Rim1")};
+    wv->rimVisuals[1]->tag = "rotatingRim";
+    engine->CreateGameObject("Spinner", &wv->rimVisuals[1]->transform());
+    struct Case {
+        int lvlSpeed, tire, rim;
+    };
+    // The rim changes every second level, the tire after each full round of rims; past the
+    // last tire variant the last one stays.
+    for (const Case c :
+         {Case{1, 0, 0}, Case{2, 0, 1}, Case{4, 1, 0}, Case{7, 1, 1}, Case{8, 1, 0}}) {
+        gc->loadedData.lvlSpeed = c.lvlSpeed;
+        wv->UpdateVisuals();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(wv->tireVisuals[i]->activeSelf(), i == c.tire) << c.lvlSpeed;
+            EXPECT_EQ(wv->rimVisuals[i]->activeSelf(), i == c.rim) << c.lvlSpeed;
+        }
+        EXPECT_EQ(static_cast<bool>(wv->rotateRimPiece), c.rim == 1) << c.lvlSpeed;
+    }
 }
 
 class CoinTest : public PieceTest {
