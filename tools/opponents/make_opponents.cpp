@@ -1,0 +1,286 @@
+// Draws the stored opponents: for each cart a blueprint is put into the game scene, strokes
+// from a generated pattern go through Draw like a player's pointer, the authoring steps turn
+// it into an opponent, and the written template is loaded back and tried alone on the floor.
+// Only carts that stand, keep their wheels and roll when pushed are kept.
+//
+//   make_opponents <out dir> [count] [seed]
+
+#include "engine/core/engine.h"
+#include "engine/data/content_file.h"
+#include "engine/data/instantiate.h"
+#include "engine/data/resources.h"
+#include "engine/data/scene_files.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/animator.h"
+#include "game/drawing/cart.h"
+#include "game/drawing/cart_template.h"
+#include "game/drawing/draw.h"
+#include "game/drawing/piece.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_manager.h"
+#include "game/game_setup.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace mv {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+const char* const kBlueprints[] = {"Prefabs/Blueprints/Cart_0", "Prefabs/Blueprints/Cart_1"};
+
+// Our own draws from the generator so the same seed gives the same carts on every library.
+struct Dice {
+    std::mt19937 gen;
+    explicit Dice(uint32_t seed) : gen(seed) {}
+    float Range(float lo, float hi) { return lo + (hi - lo) * (gen() / 4294967296.f); }
+    int Pick(int n) { return static_cast<int>(gen() % static_cast<uint32_t>(n)); }
+};
+
+using Stroke = std::vector<Vec2>;
+
+// What the pattern is laid out around: the wheel hubs and the seat.
+struct Frame {
+    Vec2 back, front, seat;
+};
+
+Stroke Line(std::initializer_list<Vec2> corners) {
+    return Stroke(corners);
+}
+
+std::vector<Stroke> Bar(const Frame& f, Dice& d) {
+    const float y = f.back.y + d.Range(0.3f, 0.8f);
+    return {Line({{f.back.x, y}, {f.front.x, y}})};
+}
+std::vector<Stroke> Tower(const Frame& f, Dice& d) {
+    auto s = Bar(f, d);
+    const float mx = (f.back.x + f.front.x) * 0.5f;
+    s.push_back(Line({{mx, s[0][0].y}, {mx, f.seat.y + d.Range(0.f, 1.2f)}}));
+    return s;
+}
+std::vector<Stroke> Triangle(const Frame& f, Dice& d) {
+    const float y = f.back.y + d.Range(0.3f, 0.7f);
+    const float top = f.seat.y + d.Range(-0.4f, 0.8f);
+    const float mx = (f.back.x + f.front.x) * 0.5f + d.Range(-0.5f, 0.5f);
+    return {Line({{f.back.x, y}, {f.front.x, y}, {mx, top}, {f.back.x, y}})};
+}
+std::vector<Stroke> Ring(const Frame& f, Dice& d) {
+    const Vec2 c{(f.back.x + f.front.x) * 0.5f, f.back.y + d.Range(0.7f, 1.0f)};
+    const float rx = (f.front.x - f.back.x) * 0.5f * d.Range(0.85f, 1.05f);
+    const float ry = d.Range(0.5f, 0.8f);
+    Stroke s;
+    for (int i = 0; i <= 24; ++i) {
+        const float a = -kPi / 2 + 2 * kPi * i / 24.f;
+        s.push_back(c + Vec2(std::cos(a) * rx, std::sin(a) * ry));
+    }
+    return {s};
+}
+std::vector<Stroke> Zigzag(const Frame& f, Dice& d) {
+    const int teeth = 3 + d.Pick(4);
+    const float lo = f.back.y + d.Range(0.2f, 0.5f), hi = lo + d.Range(0.5f, 1.0f);
+    Stroke s;
+    for (int i = 0; i <= teeth; ++i)
+        s.push_back({f.back.x + (f.front.x - f.back.x) * i / teeth, i % 2 ? hi : lo});
+    return {s};
+}
+std::vector<Stroke> Ramp(const Frame& f, Dice& d) {
+    const float y = f.back.y + d.Range(0.3f, 0.6f);
+    const float rise = d.Range(0.6f, 1.6f);
+    if (d.Pick(2)) return {Line({{f.back.x, y + rise}, {f.front.x, y}, {f.back.x, y}})};
+    return {Line({{f.back.x, y}, {f.front.x, y}, {f.back.x, y + rise}})};
+}
+std::vector<Stroke> Spikes(const Frame& f, Dice& d) {
+    auto s = Bar(f, d);
+    const float y = s[0][0].y;
+    s.push_back(
+        Line({{f.front.x - 0.3f, y}, {f.front.x + d.Range(0.6f, 1.4f), y + d.Range(0.2f, 1.f)}}));
+    if (d.Pick(2))
+        s.push_back(
+            Line({{f.back.x + 0.3f, y}, {f.back.x - d.Range(0.4f, 1.f), y + d.Range(0.4f, 1.2f)}}));
+    return s;
+}
+
+using Pattern = std::vector<Stroke> (*)(const Frame&, Dice&);
+const Pattern kPatterns[] = {Bar, Tower, Triangle, Ring, Zigzag, Ramp, Spikes};
+constexpr int kPatternCount = sizeof(kPatterns) / sizeof(kPatterns[0]);
+
+std::vector<Stroke> Generate(const Frame& f, Dice& d) {
+    std::vector<Stroke> out = kPatterns[d.Pick(kPatternCount)](f, d);
+    if (d.Pick(3) == 0) {  // a combination: a second pattern over the first
+        auto more = kPatterns[d.Pick(kPatternCount)](f, d);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
+// Pointer down at the first point, held along the stroke a frame per sampling step, up at the end.
+void DrawStroke(Engine& engine, Draw& draw, const Stroke& s) {
+    std::vector<Vec3> pts;
+    for (size_t i = 1; i < s.size(); ++i) {
+        const float len = glm::distance(s[i - 1], s[i]);
+        for (float t = 0.f; t < len; t += 0.2f)
+            pts.push_back(Vec3(s[i - 1] + (s[i] - s[i - 1]) * (t / len), Draw::kStrokeDepth));
+    }
+    pts.push_back(Vec3(s.back(), Draw::kStrokeDepth));
+    draw.HandleInput(pts.front(), true, true, false);
+    for (size_t i = 1; i < pts.size(); ++i) draw.HandleInput(pts[i], false, true, false);
+    draw.HandleInput(pts.back(), false, false, true);
+    engine.RunFrames(4);
+}
+
+float Tilt(const Piece& p) {
+    float a = std::fmod(p.rb->rotation(), 360.f);
+    if (a > 180.f) a -= 360.f;
+    if (a < -180.f) a += 360.f;
+    return std::fabs(a);
+}
+
+bool Upright(const Cart& c) {
+    return c.seat && c.seat->rb && Tilt(*c.seat) < 50.f && c.seat->rb->position().y > 0.2f;
+}
+
+bool WheelsHeld(const Cart& c) {
+    if (c.wheels.empty()) return false;
+    for (auto& w : c.wheels)
+        if (!w || !w->alive) return false;
+    return true;
+}
+
+// The written cart, loaded back and left alone on the floor, then pushed.
+bool Trial(Engine& engine, const std::filesystem::path& file, std::string& why) {
+    GameObject* t = nullptr;
+    try {
+        t = LoadTemplateFile(engine, file);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (!t) return why = "does not load: " + why, false;
+    Cart* c = Instantiate(t, Vec3(14.f, 0.f, 1.f), QuatIdentity())->GetComponent<Cart>();
+    if (!c) return why = "no cart", false;
+    c->Activate();
+    bool ok = true;
+    engine.RunFrames(180);
+    if (!WheelsHeld(*c))
+        ok = false, why = "lost a wheel";
+    else if (!Upright(*c))
+        ok = false, why = "fell over: tilt " + std::to_string(Tilt(*c->seat)) + " y " +
+                          std::to_string(c->seat->rb->position().y);
+    if (ok) {
+        const float x0 = c->seat->rb->position().x;
+        for (auto& p : c->gameObject()->GetComponentsInChildren<Piece>())
+            if (p->rb) p->rb->SetVelocity({-4.f, 0.f});
+        engine.RunFrames(60);
+        const float moved = x0 - c->seat->rb->position().x;
+        if (moved < 1.f)
+            ok = false, why = "does not roll";
+        else if (!Upright(*c) || !WheelsHeld(*c))
+            ok = false, why = "tips when pushed";
+    }
+    engine.Destroy(c->gameObject());
+    engine.Destroy(t);
+    engine.RunFrames(1);
+    return ok;
+}
+
+int Run(const std::filesystem::path& out, int count, uint32_t seed) {
+    Resources::SetRoot(MOSSVALE_SOURCE_ASSETS);
+    Animator::SetClipRoot(MOSSVALE_SOURCE_ASSETS);
+    PlayerPrefs::Install(MakeMemoryPreferences());
+    RegisterGameTypes();
+    EngineOptions options;
+    options.seed = seed;
+    Engine engine(options);
+    InstallSceneFiles(engine);
+    InputFeed::Reset();
+    AddGameSystems(engine);
+    engine.AddSystem<RenderSystem>(engine, nullptr);
+    std::string error;
+    if (!engine.LoadSceneNow("Game", error)) {
+        std::fprintf(stderr, "cannot load the game scene: %s\n", error.c_str());
+        return 1;
+    }
+    engine.RunFrames(10);
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->drawSystem) {
+        std::fprintf(stderr, "the game scene has no controller with a drawing system\n");
+        return 1;
+    }
+    // The arenas wait for a level; the trials get a floor of their own, far from the drawing.
+    GameObject* floor = engine.CreateGameObject("TrialFloor");
+    floor->transform().SetPosition({14.f, -1.f, 0.f});
+    floor->AddComponent<BoxCollider2D>()->size = {60.f, 2.f};
+    std::filesystem::create_directories(out);
+    const std::filesystem::path scratch = out / ".trial.json";
+    Dice dice(seed);
+    int kept = 0, tries = 0;
+    while (kept < count && tries < count * 20) {
+        ++tries;
+        if (gc->levelManager && gc->levelManager->enemy)
+            engine.Destroy(gc->levelManager->enemy->gameObject());
+        gc->BeforePutPrefab();
+        engine.RunFrames(1);
+        GameObject* bp = Resources::LoadTemplate(kBlueprints[kept % 2]);
+        Cart* cart = bp ? Instantiate(bp)->GetComponent<Cart>() : nullptr;
+        if (!cart || !cart->seat || cart->wheels.size() < 2) {
+            std::fprintf(stderr, "blueprint %s is not a cart\n", kBlueprints[kept % 2]);
+            return 1;
+        }
+        Draw& draw = *gc->drawSystem;
+        draw.cart = cart;
+        gc->AfterPutPrefab();
+        engine.RunFrames(1);
+        Frame f{Vec2(cart->wheels[0]->transform().position()),
+                Vec2(cart->wheels[1]->transform().position()),
+                Vec2(cart->seat->transform().position())};
+        if (f.back.x > f.front.x) std::swap(f.back, f.front);
+        for (const Stroke& s : Generate(f, dice)) {
+            if (draw.Ink() <= Draw::kMinInkToStart) break;
+            DrawStroke(engine, draw, s);
+        }
+        draw.Activate();
+        gc->PostprocessPrefab();
+        engine.RunFrames(1);
+        std::string why;
+        if (!WriteCartTemplate(*cart, scratch, error)) {
+            std::fprintf(stderr, "cannot write: %s\n", error.c_str());
+            return 1;
+        }
+        engine.Destroy(cart->gameObject());
+        engine.RunFrames(1);
+        if (!Trial(engine, scratch, why)) {
+            std::printf("try %d refused: %s\n", tries, why.c_str());
+            continue;
+        }
+        const auto dest = out / ("EnemyCart_" + std::to_string(kept) + ".json");
+        std::filesystem::rename(scratch, dest);
+        std::printf("EnemyCart_%d from try %d\n", kept, tries);
+        ++kept;
+    }
+    std::filesystem::remove(scratch);
+    std::printf("%d carts kept of %d tries\n", kept, tries);
+    return kept == count ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace mv
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_opponents <out dir> [count] [seed]\n");
+        return 2;
+    }
+    const int count = argc > 2 ? std::atoi(argv[2]) : 234;
+    const uint32_t seed = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 11;
+    return mv::Run(argv[1], count, seed);
+}
