@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "app/autoplay.h"
+
 #include "engine/core/engine.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_files.h"
@@ -136,6 +138,10 @@ int RunGame(const Options& options) {
     if (!options.script.empty())
         engine.AddSystem<InputScriptSystem>(engine, std::move(script), hooks);
 
+    Autoplay* autoplay = nullptr;
+    if (options.autoplay > 0)
+        autoplay = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
+
     SystemOptions systems;
     systems.audioDevice = !options.headless;
     AddGameSystems(engine, systems);
@@ -162,6 +168,7 @@ int RunGame(const Options& options) {
         }
     }
     int code = 0;
+    if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
     if (!options.screenshot.empty() && !hooks.screenshot(options.screenshot)) code = 1;
     if (!options.dumpState.empty() && !WriteGameState(engine, options.dumpState)) code = 1;
     if (options.fpsReport) PrintFrameTimes(std::move(frameMs));

@@ -2,8 +2,11 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/data/resources.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_system.h"
+#include "engine/platform/log.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
@@ -37,6 +40,11 @@ void RegisterGameTypes() {
 
 void AddGameSystems(Engine& engine, const SystemOptions& options) {
     RegisterGameTypes();
+    // The game's layer names and collision matrix are project settings among the assets.
+    std::string error;
+    if (!Physics2D::LoadSettingsFile((Resources::Root() / "ProjectSettings/physics.json").string(),
+                                     error))
+        log::Error("physics settings: {0}", error);
     engine.AddSystem<InputSystem>(engine);
     engine.AddSystem<PhysicsSystem>(engine);
     engine.AddSystem<TweenSystem>();

@@ -1,0 +1,49 @@
+#pragma once
+// The built-in player of --autoplay N: draws a cart that joins the seat and the wheels (a
+// different shape from level to level), presses fight, drags toward the opponent and takes the
+// next level or the restart — only through the input a person would give. One line a level and
+// a summary line go to stdout.
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+
+#include <string>
+#include <vector>
+
+namespace mv::app {
+
+class Autoplay : public EngineSystem {
+public:
+    Autoplay(Engine& engine, int levels, uint64_t seed);
+    void BeginFrame() override;
+    bool done() const { return finished_ >= levels_; }
+    // "N levels: W won, L lost, U unfinished".
+    std::string Summary() const;
+    const std::vector<double>& matchSeconds() const { return matchSeconds_; }
+
+private:
+    enum class Phase { WaitLevel, Drawing, WaitFight, Fighting, Result };
+    void StartLevel();
+    void PlanStroke();
+    bool Click(GameObject* button);
+    void EndLevel(const char* outcome);
+
+    Engine& engine_;
+    int levels_;
+    Rng rng_;
+    Phase phase_ = Phase::WaitLevel;
+    const void* controller_ = nullptr;  // identity of the level's controller
+    int level_ = 0, finished_ = 0, won_ = 0, lost_ = 0, unfinished_ = 0;
+    int framesInPhase_ = 0, attempts_ = 0;
+    double fightStart_ = 0.0, levelStart_ = 0.0;
+    std::vector<Vec2> stroke_;  // world points of the stroke being drawn
+    size_t strokeAt_ = 0;
+    bool releaseNext_ = false;
+    Vec2 releaseAt_{0.f};
+    Vec2 dragFrom_{0.f};
+    std::string outcome_;
+    std::string enemyName_, kind_;
+    std::vector<double> matchSeconds_;
+};
+
+}  // namespace mv::app

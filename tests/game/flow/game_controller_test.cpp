@@ -1,0 +1,124 @@
+// A level as the controller runs it in the real game scene: start-up, the result, the payout,
+// the restarts and what the record keeps between launches.
+#include "game/flow/game_controller.h"
+#include "game/drawing/cart.h"
+#include "game/flow/level_manager.h"
+#include "game/ui/ui_manager.h"
+#include "tests/support/game_world.h"
+
+#include <gtest/gtest.h>
+
+namespace mv {
+namespace {
+
+using testing::GameWorld;
+
+struct ControllerTest : ::testing::Test {
+    void SetUp() override { GameWorld::keepPrefs = false; }
+    void TearDown() override { GameWorld::keepPrefs = false; }
+
+    GameController& Launch(GameWorld& world) {
+        std::string error;
+        EXPECT_TRUE(world.Load("Game", 3, error)) << error;
+        GameController* gc = GameController::Instance();
+        EXPECT_NE(gc, nullptr);
+        return *gc;
+    }
+    static SaveGame Stored() {
+        return SaveGame::FromJsonText(PlayerPrefs::GetString(kSaveKey)).value_or(SaveGame{});
+    }
+};
+
+TEST_F(ControllerTest, FirstLaunchStartsDrawingWithAFreshRecord) {
+    GameWorld world;
+    GameController& gc = Launch(world);
+    EXPECT_EQ(gc.State, GameController::States::draw);
+    EXPECT_EQ(gc.Coins(), 0);
+    EXPECT_EQ(gc.loadedData, SaveGame{});
+    ASSERT_TRUE(gc.tutorialObject);
+    EXPECT_TRUE(gc.tutorialObject->activeSelf());
+    ASSERT_TRUE(gc.uiManager && gc.uiManager->upgradePanel);
+    EXPECT_FALSE(gc.uiManager->upgradePanel->activeSelf());
+    EXPECT_EQ(world.analytics.CountOf(AnalyticsCall::Kind::GameStarted), 1);
+    ASSERT_TRUE(gc.levelManager && gc.levelManager->player && gc.levelManager->enemy);
+}
+
+TEST_F(ControllerTest, WinCountsOnceAndThePayoutSavesTheCounters) {
+    GameWorld world;
+    GameController& gc = Launch(world);
+    gc.State = GameController::States::play;
+    gc.Win();
+    gc.Win();
+    EXPECT_EQ(gc.loadedData.gamesWin, 1);
+    EXPECT_EQ(gc.loadedData.gamesPlayed, 1);
+    EXPECT_EQ(Stored().gamesWin, 0) << "nothing is saved by the win itself";
+    world.Seconds(1.2f);  // the win screen pays the single payout
+    EXPECT_EQ(gc.Coins(), 50);
+    EXPECT_EQ(Stored().gamesWin, 1);
+    EXPECT_EQ(Stored().Coins, 50);
+    gc.SetExtraCoins(2);
+    EXPECT_EQ(gc.Coins(), 150) << "the triple pays the two missing parts";
+
+    const auto events = world.analytics.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().name, "win_event");
+}
+
+TEST_F(ControllerTest, LoseThenRestartLosesTheUnsavedCounter) {
+    GameWorld world;
+    GameController& gc = Launch(world);
+    gc.State = GameController::States::play;
+    gc.Lose();
+    gc.Lose();
+    EXPECT_EQ(gc.loadedData.gamesPlayed, 1);
+    EXPECT_EQ(gc.State, GameController::States::gameover);
+    gc.Restart();
+    world.Frames(3);
+    EXPECT_EQ(GameController::Instance()->loadedData.gamesPlayed, 0);
+}
+
+TEST_F(ControllerTest, RewardedRestartBringsTheSameOpponentBackUntilTheNextCoinChange) {
+    PairPlayerEnemy kept;
+    {
+        GameWorld world;
+        GameController& gc = Launch(world);
+        // Past the predefined pairs, so the next level is a random one that a retry can replay.
+        gc.loadedData.gamesWin = 5;
+        gc.Coins(10);
+        gc.Restart();
+        world.Frames(3);
+        GameController& random = *GameController::Instance();
+        ASSERT_EQ(random.levelManager->kind, LevelKind::Random);
+        kept = random.currEnemy;
+        random.RewardedRestart();
+        world.Frames(3);
+        GameController& retry = *GameController::Instance();
+        EXPECT_EQ(retry.levelManager->kind, LevelKind::Retry);
+        EXPECT_EQ(retry.currEnemy.enemyIndex, kept.enemyIndex);
+        EXPECT_EQ(retry.currEnemy.playerIndex, kept.playerIndex);
+        EXPECT_EQ(retry.currEnemy.enemyName, kept.enemyName);
+        EXPECT_EQ(retry.currEnemy.flag, kept.flag);
+        ASSERT_TRUE(Stored().HasPairing());
+        retry.Coins(retry.Coins() + 1);
+        EXPECT_FALSE(Stored().HasPairing()) << "the next coin change writes the record without it";
+    }
+}
+
+TEST_F(ControllerTest, ASecondLaunchReadsTheRecord) {
+    {
+        GameWorld world;
+        GameController& gc = Launch(world);
+        gc.loadedData.gamesWin = 2;
+        gc.Coins(120);
+    }
+    GameWorld::keepPrefs = true;
+    GameWorld world;
+    GameController& gc = Launch(world);
+    EXPECT_EQ(gc.Coins(), 120);
+    EXPECT_EQ(gc.loadedData.gamesWin, 2);
+    EXPECT_FALSE(gc.tutorialObject->activeSelf()) << "the hint goes from two wins on";
+    EXPECT_TRUE(gc.uiManager->upgradePanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace mv
