@@ -79,7 +79,7 @@ TEST_F(ChestPopup, OneInstanceKeptAcrossSceneLoadsAndEveryShowingStartsEmpty) {
     engine->Frame();
     ASSERT_TRUE(CheckTouch::Instance);
     EXPECT_EQ(CheckTouch::Instance.Get(), first);
-    Tap(3);
+    Tap(4);  // the bar drained a little over the load's frames
     engine->RunFrames(70);
     EXPECT_FALSE(Showing());
     CheckTouch::Show(true);
