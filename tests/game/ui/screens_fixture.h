@@ -16,10 +16,10 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
-#include "game/flow/flow_types.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_data.h"
 #include "game/flow/save_game.h"
+#include "game/game_setup.h"
 #include "game/ui/rank.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_types.h"
@@ -41,11 +41,9 @@ inline const std::vector<Color> kRankColors = {
 class ScreensTest : public ::testing::Test {
 public:
     explicit ScreensTest(const std::string& cohort = {}) : analytics(Setup(cohort)) {
-        // Only the systems and types the screens need, so these tests do not hang on the rest.
-        RegisterUiTypes();
-        RegisterAudioTypes();
-        RegisterFlowTypes();
-        RegisterGameUiTypes();
+        // Every type (the canvas holds the economy's panels), but only the systems the screens
+        // need.
+        RegisterGameTypes();
         engine.AddSystem<InputSystem>(engine);
         engine.AddSystem<TweenSystem>();
         engine.AddSystem<UiSystem>(engine);
