@@ -120,5 +120,25 @@ TEST_F(ControllerTest, ASecondLaunchReadsTheRecord) {
     EXPECT_TRUE(gc.uiManager->upgradePanel->activeSelf());
 }
 
+TEST_F(ControllerTest, TheBossesCohortMeetsTheBossOnTheTenthLevelInItsOwnArena) {
+    SaveGame record;
+    record.gamesWin = 9;
+    PlayerPrefs::Install(MakeMemoryPreferences());
+    PlayerPrefs::SetString(kSaveKey, record.ToJsonText());
+    GameWorld::keepPrefs = true;
+    GameWorld world("bosses");
+    GameController& gc = Launch(world);
+    LevelManager& lm = *gc.levelManager;
+    EXPECT_EQ(lm.kind, LevelKind::Boss);
+    ASSERT_TRUE(lm.enemy);
+    EXPECT_TRUE(lm.enemy->isBoss);
+    EXPECT_EQ(gc.currEnemy.enemyName, lm.bossNameList.at(0));
+    EXPECT_FALSE(gc.currEnemy.enemyName.empty());
+    EXPECT_EQ(gc.currEnemy.flag, -1);
+    ASSERT_FALSE(lm.bossArenas.empty());
+    EXPECT_EQ(lm.arena.Get(), lm.bossArenas[0].Get());
+    EXPECT_TRUE(lm.arena->activeSelf());
+}
+
 }  // namespace
 }  // namespace mv
