@@ -17,6 +17,8 @@
 #include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
+#include "services/geo/geo_client.h"
+#include "services/host/desktop_host.h"
 
 #include <unistd.h>
 #include <chrono>
@@ -146,6 +148,12 @@ int RunGame(const Options& options) {
     systems.audioDevice = !options.headless;
     AddGameSystems(engine, systems);
     renderer = engine.AddSystem<RenderSystem>(engine, window.get());
+
+    const auto hostMode = ParseHostMode(options.host);
+    InstallDesktopHost(
+        engine, hostMode ? *hostMode : DefaultHostMode(options.headless, options.autoplay > 0),
+        options.channel);
+    if (!options.geoEndpoint.empty()) geo::SetEndpoint(options.geoEndpoint);
 
     const std::string scene = options.scene.empty() ? "Loading" : options.scene;
     std::string error;

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/slider.h"
 #include "game/drawing/piece.h"
+#include "game/flow/ab_test_dynamic_camera.h"
 #include "game/flow/ab_test_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_loader.h"
@@ -15,6 +16,7 @@ namespace mv {
 
 void RegisterFlowTypes() {
     ABTestManager::Register();
+    TypeRegistry::Register<ABTESTDynamicCamera>("ABTESTDynamicCamera");
     using GC = GameController;
     TypeRegistry::Register<GC>("GameController")
         .Field("rankColors", &GC::rankColors)

@@ -1,7 +1,10 @@
 // A level as the controller runs it in the real game scene: start-up, the result, the payout,
 // the restarts and what the record keeps between launches.
 #include "game/flow/game_controller.h"
+#include "engine/render/camera.h"
 #include "game/drawing/cart.h"
+#include "game/flow/ab_test_dynamic_camera.h"
+#include "game/flow/ab_test_manager.h"
 #include "game/flow/level_manager.h"
 #include "game/ui/ui_manager.h"
 #include "tests/support/game_world.h"
@@ -138,6 +141,26 @@ TEST_F(ControllerTest, TheBossesCohortMeetsTheBossOnTheTenthLevelInItsOwnArena) 
     ASSERT_FALSE(lm.bossArenas.empty());
     EXPECT_EQ(lm.arena.Get(), lm.bossArenas[0].Get());
     EXPECT_TRUE(lm.arena->activeSelf());
+}
+
+}  // namespace
+}  // namespace mv
+
+namespace mv {
+namespace {
+
+TEST(DynamicCamera, OnlyTheCohortAllowsDynamicResolution) {
+    for (const char* cohort : {"dynamicResolutionCamera", "dynamicresolutioncamera", ""}) {
+        testing::GameWorld world(cohort);
+        Engine& e = *world.engine;
+        e.CreateGameObject("AB")->AddComponent<ABTestManager>();
+        GameObject* cam = e.CreateGameObject("Cam");
+        Camera* camera = cam->AddComponent<Camera>();
+        cam->AddComponent<ABTESTDynamicCamera>();
+        world.Frames(1);
+        EXPECT_EQ(camera->allowDynamicResolution, std::string(cohort) == "dynamicResolutionCamera")
+            << cohort;
+    }
 }
 
 }  // namespace
