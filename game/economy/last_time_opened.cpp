@@ -74,8 +74,4 @@ OfflineReward ComputeOfflineReward(Ticks away, int level, int hourlyCoinsPerLeve
     return r;
 }
 
-int AddCoins(int balance, int64_t amount) {
-    return Saturate(int64_t{balance} + amount);
-}
-
 }  // namespace mv

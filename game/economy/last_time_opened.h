@@ -43,7 +43,4 @@ struct OfflineReward {
 // For a non-negative time away; saturates rather than overflow on absurd levels.
 OfflineReward ComputeOfflineReward(Ticks away, int level, int hourlyCoinsPerLevel);
 
-// A balance plus a payout, held at the 32-bit limit.
-int AddCoins(int balance, int64_t amount);
-
 }  // namespace mv

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "game/economy/upgrade_manager.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/payout.h"
 #include "game/host/android_tool.h"
 #include "services/analytics/analytics.h"
 

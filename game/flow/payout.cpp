@@ -46,4 +46,8 @@ int SaturatingAdd(int value, int64_t amount) {
     return Saturate(static_cast<int64_t>(value) + std::clamp(amount, -span, span));
 }
 
+int AddCoins(int balance, int64_t amount) {
+    return SaturatingAdd(balance, amount);
+}
+
 }  // namespace mv

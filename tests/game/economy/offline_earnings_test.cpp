@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "game/flow/payout.h"
 
 #include <nlohmann/json.hpp>
 
