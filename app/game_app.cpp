@@ -102,7 +102,10 @@ int RunGame(const Options& options) {
     Animator::SetClipRoot(assets);
 
     // A screenshot needs a GL context even in a headless run: then the window stays hidden.
-    const bool wantsWindow = !options.headless || !options.screenshot.empty();
+    bool scriptShoots = false;
+    for (const ScriptCommand& c : script)
+        scriptShoots = scriptShoots || c.body.contains("screenshot");
+    const bool wantsWindow = !options.headless || !options.screenshot.empty() || scriptShoots;
     std::unique_ptr<Window> window;
     if (wantsWindow) {
         WindowOptions wo;
