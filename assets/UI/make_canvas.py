@@ -100,7 +100,8 @@ def coin_counter(name, caption_name, anchor=(1, 1), pos=(-30, -40)):
                                                                           False)],
                 [node("CoinIcon", [rect((0, 0.5), (60, 0), (80, 80)), image(GOLD, "circle", False)],
                       [label("Mark", "¥", size=(80, 80), font=50, color="#8D6E00")]),
-                 label(caption_name, "0", (0, 0.5), (120, 0), (240, 100), 62, WHITE, "MiddleLeft")])
+                 # Centred so the left-aligned count starts beside the icon, not under it.
+                 label(caption_name, "0", (0, 0.5), (240, 0), (240, 100), 62, WHITE, "MiddleLeft")])
 
 
 def badge(value, size=140, active=False):
@@ -238,7 +239,7 @@ win_layer = dim_layer("WinLayer", [
     node("CoinsPanel", [rect((0.5, 1), (0, -560), (620, 170)), image(DARK, "roundrect", False)], [
         node("CoinIcon", [rect((0, 0.5), (100, 0), (110, 110)), image(GOLD, "circle", False)],
              [label("Mark", "¥", size=(110, 110), font=70, color="#8D6E00")]),
-        label("CoinsCaption", "+0", (0, 0.5), (190, 0), (400, 150), 100, GOLD, "MiddleLeft"),
+        label("CoinsCaption", "+0", (0, 0.5), (390, 0), (400, 150), 100, GOLD, "MiddleLeft"),
     ]),
     progress_bar,
     rank_up,
