@@ -126,12 +126,13 @@ void Autoplay::BeginFrame() {
     ++framesInPhase_;
     GameController* gc = GameController::Instance();
     if (!gc || gc->isDestroying()) return;
-    // A new controller means the scene was loaded again: the level before it is over.
-    if (gc != controller_) {
-        if (controller_ && phase_ != Phase::WaitLevel)
+    // A new scene load means the level before it is over. (Not the controller's address: a
+    // new controller may well be allocated where the old one was.)
+    if (engine_.sceneLoadCount() != sceneLoads_) {
+        if (sceneLoads_ >= 0 && phase_ != Phase::WaitLevel)
             EndLevel(outcome_.empty() ? "unfinished" : outcome_.c_str());
         if (done()) return;
-        controller_ = gc;
+        sceneLoads_ = engine_.sceneLoadCount();
         phase_ = Phase::WaitLevel;
         framesInPhase_ = 0;
     }

@@ -32,7 +32,7 @@ private:
     int levels_;
     Rng rng_;
     Phase phase_ = Phase::WaitLevel;
-    const void* controller_ = nullptr;  // identity of the level's controller
+    int sceneLoads_ = -1;  // the engine's scene load count when this level began
     int level_ = 0, finished_ = 0, won_ = 0, lost_ = 0, unfinished_ = 0;
     int framesInPhase_ = 0, attempts_ = 0;
     double fightStart_ = 0.0, levelStart_ = 0.0;
