@@ -118,8 +118,8 @@ void LevelManager::Init() {
 
     enemy->transform().SetLocalScale({-1.f, 1.f, 1.f});
 
-    // The preview keeps only the looks: copied while the opponent is inactive, so none of the
-    // removed parts ever wakes.
+    // The opponent stays inactive until the fight. The preview keeps only the looks: copied
+    // while the opponent is inactive, so none of the removed parts ever wakes.
     enemy->gameObject()->SetActive(false);
     if (GameObject* thumb = enemyThumb.Get()) {
         GameObject* preview = Instantiate(enemy->gameObject(), &thumb->transform());
@@ -140,7 +140,6 @@ void LevelManager::Init() {
         if (Transform* loading = thumb->transform().Find("Loading"))
             loading->gameObject()->SetActive(false);
     }
-    enemy->gameObject()->SetActive(true);
 
     if (Draw* draw = engine().FindObjectOfType<Draw>()) {
         draw->cart = player;
@@ -151,16 +150,12 @@ void LevelManager::Init() {
         point->enemy = enemy;
         point->Init();
     }
-    enemy->gameObject()->SetActive(false);
 }
 
 void LevelManager::OnStartFight() {
     if (GameController* gc = GameController::Instance()) gc->State = GameController::States::play;
     if (player) player->Activate();
-    if (enemy) {
-        enemy->gameObject()->SetActive(true);
-        enemy->Activate();
-    }
+    if (enemy) enemy->Activate();  // shows the cart too
     if (GameObject* thumb = enemyThumb.Get()) engine().Destroy(thumb);
     if (GameObject* decor = editorDecor.Get()) {
         Vec3 to = decor->transform().position();
