@@ -146,8 +146,10 @@ float Tilt(const Piece& p) {
     return std::fabs(a);
 }
 
-bool Upright(const Cart& c) {
-    return c.seat && c.seat->rb && Tilt(*c.seat) < 50.f && c.seat->rb->position().y > 0.2f;
+// The seat keeps its height: a seat that came loose and dropped onto the frame or the floor
+// would lose the match the moment the fight starts.
+bool Upright(const Cart& c, float seatY) {
+    return c.seat && c.seat->rb && Tilt(*c.seat) < 35.f && c.seat->rb->position().y > seatY - 0.35f;
 }
 
 bool WheelsHeld(const Cart& c) {
@@ -169,11 +171,13 @@ bool Trial(Engine& engine, const std::filesystem::path& file, std::string& why) 
     Cart* c = Instantiate(t, Vec3(14.f, 0.f, 1.f), QuatIdentity())->GetComponent<Cart>();
     if (!c) return why = "no cart", false;
     c->Activate();
+    if (!c->seat || !c->seat->rb) return why = "no seat", false;
+    const float seatY = c->seat->rb->position().y;
     bool ok = true;
     engine.RunFrames(180);
     if (!WheelsHeld(*c))
         ok = false, why = "lost a wheel";
-    else if (!Upright(*c))
+    else if (!Upright(*c, seatY))
         ok = false, why = "fell over: tilt " + std::to_string(Tilt(*c->seat)) + " y " +
                           std::to_string(c->seat->rb->position().y);
     if (ok) {
@@ -184,7 +188,7 @@ bool Trial(Engine& engine, const std::filesystem::path& file, std::string& why) 
         const float moved = x0 - c->seat->rb->position().x;
         if (moved < 1.f)
             ok = false, why = "does not roll";
-        else if (!Upright(*c) || !WheelsHeld(*c))
+        else if (!Upright(*c, seatY) || !WheelsHeld(*c))
             ok = false, why = "tips when pushed";
     }
     engine.Destroy(c->gameObject());
