@@ -50,7 +50,7 @@ public:
 private:
     void ApplyListener();
 
-    Engine& engine_;
+    [[maybe_unused]] Engine& engine_;
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::string deviceName_;

@@ -30,10 +30,11 @@ public:
         json components = json::array();
         for (const auto& c : g->components()) {
             if (c->isDestroying()) continue;
-            const TypeInfo* info = TypeRegistry::Of(*c);
+            const Component& component = *c;
+            const TypeInfo* info = TypeRegistry::Of(component);
             if (!info)
                 throw ContentError(PathOf(g) + ": a component of unregistered type " +
-                                   typeid(*c).name() + " cannot be saved");
+                                   typeid(component).name() + " cannot be saved");
             json entry = {{"type", info->name}};
             if (!c->enabled()) entry["enabled"] = false;
             json fields = json::object();

@@ -87,7 +87,7 @@ nlohmann::ordered_json AnalyticsCall::ToJson() const {
             j["name"] = name;
             nlohmann::ordered_json props = nlohmann::ordered_json::object();
             for (const auto& [key, value] : properties)
-                std::visit([&props, &key](const auto& v) { props[key] = v; }, value);
+                std::visit([&props, &k = key](const auto& v) { props[k] = v; }, value);
             j["properties"] = std::move(props);
             break;
         }
