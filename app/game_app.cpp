@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
+#include "app/memory_log.h"
 
 #include "engine/core/engine.h"
 #include "engine/data/resources.h"
@@ -147,6 +148,8 @@ int RunGame(const Options& options) {
     if (options.autoplay > 0)
         autoplay = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
 
+    if (options.memoryLog) engine.AddSystem<MemoryLog>(engine);
+
     SystemOptions systems;
     systems.audioDevice = !options.headless;
     AddGameSystems(engine, systems);
@@ -168,21 +171,36 @@ int RunGame(const Options& options) {
     int64_t frames = options.frames;
     if (!options.screenshot.empty() && frames < 0) frames = 1;
     std::vector<double> frameMs;
-    auto last = std::chrono::steady_clock::now();
+    // On the system clock, so that whoever started us can tell how long start-up took.
+    std::chrono::system_clock::time_point firstFrame{};
+    const auto loopStart = std::chrono::steady_clock::now();
+    auto last = loopStart;
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
         if (frames >= 0 && frame >= frames) break;
         engine.Frame();
+        if (frame == 0) firstFrame = std::chrono::system_clock::now();
         if (options.fpsReport) {
             const auto now = std::chrono::steady_clock::now();
             frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
             last = now;
         }
     }
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
     int code = 0;
-    if (autoplay) std::printf("%s\n", autoplay->Summary().c_str());
+    if (autoplay) {
+        std::printf("%s\n", autoplay->Summary().c_str());
+        std::printf("played %.1f game seconds in %.3f s\n", engine.time().unscaledTime,
+                    wallSeconds);
+    }
     if (!options.screenshot.empty() && !hooks.screenshot(options.screenshot)) code = 1;
     if (!options.dumpState.empty() && !WriteGameState(engine, options.dumpState)) code = 1;
-    if (options.fpsReport) PrintFrameTimes(std::move(frameMs));
+    if (options.fpsReport) {
+        PrintFrameTimes(std::move(frameMs));
+        std::printf("first frame drawn at %.6f s since the epoch\n",
+                    std::chrono::duration<double>(firstFrame.time_since_epoch()).count());
+    }
+    if (options.memoryLog) PrintPeakMemory();
     PlayerPrefs::Save();
     return code;
 }

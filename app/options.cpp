@@ -34,7 +34,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     std::string window;
     cli.add_option("--window", window, "Window size in pixels, WxH (default 540x960)");
     cli.add_flag("--dev", o.dev, "Development aids: shortcuts, authoring operations, overlay");
-    cli.add_flag("--fps-report", o.fpsReport, "Print frame-time percentiles at exit");
+    cli.add_flag("--fps-report", o.fpsReport,
+                 "Print frame-time percentiles and when the first frame was drawn at exit");
+    cli.add_flag("--memory-log", o.memoryLog,
+                 "Print resident memory at every scene load and its peak at exit");
 
     try {
         cli.parse(argc, argv);

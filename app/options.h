@@ -27,6 +27,7 @@ struct Options {
     int windowHeight = 960;
     bool dev = false;
     bool fpsReport = false;
+    bool memoryLog = false;
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (--help, --version,
