@@ -1,17 +1,20 @@
 // The shipped content holds together: every template loads, the opponent carts are all there
-// and are opponents, and the names text matches the bosses the game scene lists.
+// and are opponents, and the game scene's lists (names, bosses and their arenas, blueprints,
+// pairs, arenas) hold what the level builder expects of them.
 
 #include "engine/core/engine.h"
 #include "engine/data/content_file.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_files.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider2d.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/animator.h"
 #include "game/combat/boss.h"
 #include "game/combat/enemy_controller.h"
+#include "game/combat/player_controller.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
 #include "game/flow/level_choice.h"
@@ -22,6 +25,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace mv {
@@ -90,25 +94,107 @@ TEST_F(ContentTest, EveryOpponentCartIsThereAndIsAnOpponent) {
     }
 }
 
-TEST_F(ContentTest, NamesAndBossesAgreeWithTheGameScene) {
-    std::string error;
-    ASSERT_TRUE(engine->LoadSceneNow("Game", error)) << error;
-    LevelManager* lm = engine->FindObjectOfType<LevelManager>();
-    ASSERT_TRUE(lm);
-    const std::string text = Resources::LoadText("names").value_or("");
-    int lines = 0;
-    for (char ch : text) lines += ch == '\n';
-    if (!text.empty() && text.back() != '\n') ++lines;
-    const int bosses = static_cast<int>(lm->bosses.size());
-    EXPECT_GE(lines - bosses, 120) << "ordinary names";
+class GameSceneContentTest : public ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(engine->LoadSceneNow("Game", error)) << error;
+        lm = engine->FindObjectOfType<LevelManager>();
+        ASSERT_TRUE(lm);
+    }
+    LevelManager* lm = nullptr;
+};
+
+bool OnLayer(const GameObject* cart, std::initializer_list<const char*> layers) {
+    for (const Piece* p : cart->GetComponentsInChildren<Piece>(true)) {
+        bool found = false;
+        for (const char* name : layers)
+            found |= p->gameObject()->layer == LayerMask::NameToLayer(name);
+        if (!found) return false;
+    }
+    return true;
+}
+
+// What the level builder takes for granted: a name for every predefined level and one for every
+// boss (a names text ending in a line feed would give the last boss an empty name).
+TEST_F(GameSceneContentTest, NamesCoverTheLevelsAndEveryBoss) {
+    EXPECT_GE(lm->nameList.size(), 120u);
+    EXPECT_GE(lm->nameList.size(), lm->predefinedPairs.size());
+    ASSERT_EQ(lm->bossNameList.size(), lm->bosses.size());
+    for (const auto* list : {&lm->nameList, &lm->bossNameList})
+        for (const std::string& name : *list) {
+            EXPECT_FALSE(name.empty());
+            EXPECT_EQ(name.find('\r'), std::string::npos) << name;
+        }
+}
+
+TEST_F(GameSceneContentTest, EveryBossIsAnOpponentInAnArenaOfItsOwn) {
+    ASSERT_FALSE(lm->bosses.empty());
+    std::set<int> arenas;
     for (const Ref<Cart>& b : lm->bosses) {
         ASSERT_TRUE(b);
+        SCOPED_TRACE(b->gameObject()->name);
         const Boss* boss = b->GetComponent<Boss>();
-        ASSERT_TRUE(boss) << b->gameObject()->name;
+        ASSERT_TRUE(boss);
         EXPECT_TRUE(b->isBoss);
+        EXPECT_TRUE(b->GetComponent<EnemyController>());
+        EXPECT_TRUE(OnLayer(b->gameObject(), {"EnemyLayer", "EnemyWeaponLayer"}));
         ASSERT_GE(boss->arenaID, 0);
         ASSERT_LT(boss->arenaID, static_cast<int>(lm->bossArenas.size()));
-        EXPECT_TRUE(lm->bossArenas[boss->arenaID]) << "arena " << boss->arenaID;
+        EXPECT_TRUE(lm->bossArenas[boss->arenaID]);
+        EXPECT_TRUE(arenas.insert(boss->arenaID).second) << "shares arena " << boss->arenaID;
+    }
+}
+
+TEST_F(GameSceneContentTest, BlueprintsAndPredefinedPairsResolve) {
+    ASSERT_FALSE(lm->blueprints.empty());
+    for (const Ref<Cart>& b : lm->blueprints) {
+        ASSERT_TRUE(b);
+        SCOPED_TRACE(b->gameObject()->name);
+        EXPECT_TRUE(b->seat && b->wheels.size() >= 2);
+        EXPECT_TRUE(b->GetComponent<PlayerController>());
+        EXPECT_FALSE(b->GetComponent<EnemyController>());
+        EXPECT_TRUE(OnLayer(b->gameObject(), {"PlayerLayer", "PlayerWeaponLayer", "PlayerSeat"}));
+    }
+    ASSERT_FALSE(lm->predefinedPairs.empty());
+    for (size_t k = 0; k < lm->predefinedPairs.size(); ++k) {
+        const PairPlayerEnemy& pair = lm->predefinedPairs[k];
+        SCOPED_TRACE("pair " + std::to_string(k));
+        ASSERT_TRUE(pair.player && pair.enemy);
+        EXPECT_TRUE(pair.player->GetComponent<PlayerController>());
+        EXPECT_TRUE(pair.enemy->GetComponent<EnemyController>());
+    }
+    EXPECT_TRUE(lm->coin);
+    EXPECT_TRUE(lm->enemyMaterial);
+}
+
+// Carts are placed on the floor and the fight is tuned on its friction: every arena, ordinary or
+// boss, has the same floor.
+TEST_F(GameSceneContentTest, EveryArenaHasTheSameFloor) {
+    ASSERT_FALSE(lm->arenas.empty());
+    std::vector<Ref<GameObject>> all = lm->arenas;
+    all.insert(all.end(), lm->bossArenas.begin(), lm->bossArenas.end());
+    const BoxCollider2D* first = nullptr;
+    Vec3 firstAt{0.f};
+    for (const Ref<GameObject>& arena : all) {
+        ASSERT_TRUE(arena);
+        SCOPED_TRACE(arena->name);
+        Transform* floor = arena->transform().Find("Floor");
+        ASSERT_TRUE(floor);
+        EXPECT_EQ(floor->gameObject()->tag, "Ground");
+        EXPECT_EQ(floor->gameObject()->layer, LayerMask::NameToLayer("Ground"));
+        const auto* box = floor->gameObject()->GetComponent<BoxCollider2D>();
+        ASSERT_TRUE(box);
+        if (!first) {
+            first = box;
+            firstAt = floor->position();
+            continue;
+        }
+        EXPECT_EQ(box->size, first->size);
+        EXPECT_EQ(box->offset, first->offset);
+        EXPECT_EQ(box->friction, first->friction);
+        EXPECT_EQ(floor->position(), firstAt);
     }
 }
 
