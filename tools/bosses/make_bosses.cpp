@@ -178,6 +178,9 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
 
     cart->gameObject()->name = recipe.name;
     cart->isBoss = true;
+    // Nearly the player's full push (30 at full throttle): a boss is not shoved off like the
+    // others.
+    cart->thrust = 22.f;
     cart->gameObject()->AddComponent<Boss>()->arenaID = recipe.arenaID;
     cart->transform().SetPosition({0.f, 0.f, 0.f});
     BlowUp(*cart, recipe.size);
