@@ -178,6 +178,10 @@ int RunGame(const Options& options) {
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
         if (frames >= 0 && frame >= frames) break;
         engine.Frame();
+        if (!engine.failedSceneLoad().empty()) {
+            std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
+            return 1;
+        }
         if (frame == 0) firstFrame = std::chrono::system_clock::now();
         if (options.fpsReport) {
             const auto now = std::chrono::steady_clock::now();

@@ -360,7 +360,10 @@ void Engine::Frame() {
     if (sceneRequested_) {
         sceneRequested_ = false;
         std::string error;
-        if (!LoadSceneNow(pendingScene_, error)) log::Error("scene load failed: {0}", error);
+        if (!LoadSceneNow(pendingScene_, error)) {
+            log::Error("scene load failed: {0}", error);
+            failedSceneLoad_ = error;
+        }
     }
     inFrame_ = false;
     current = outer;

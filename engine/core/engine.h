@@ -139,6 +139,9 @@ public:
     void LoadScene(const std::string& name);
     void ReloadScene() { LoadScene(activeScene_); }
     const std::string& activeSceneName() const { return activeScene_; }
+    // Why a scene load that a frame made failed; empty while every load has worked. The world
+    // is left without a scene then, so whoever runs the frames should stop.
+    const std::string& failedSceneLoad() const { return failedSceneLoad_; }
     int sceneLoadCount() const { return sceneLoadCount_; }
     // Runs once after each completed scene load.
     void AddSceneLoadedListener(std::function<void(const std::string&)> listener) {
@@ -240,6 +243,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool sceneRequested_ = false;
+    std::string failedSceneLoad_;
     int sceneLoadCount_ = 0;
     std::vector<std::function<void(const std::string&)>> sceneLoadedListeners_;
     bool quitRequested_ = false;

@@ -64,6 +64,19 @@ TEST_F(SceneTest, UnknownOrBrokenSceneIsAnErrorNamingIt) {
     EXPECT_NE(error.find("no arena"), std::string::npos) << error;
 }
 
+// A load a frame makes has no caller to answer: the engine keeps why, so the runner can stop
+// instead of playing on in an empty world.
+TEST_F(SceneTest, AFailedLoadAtTheEndOfAFrameIsKept) {
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Game", error)) << error;
+    engine.ReloadScene();
+    engine.Frame();
+    EXPECT_EQ(engine.failedSceneLoad(), "");
+    engine.LoadScene("Broken");
+    engine.Frame();
+    EXPECT_EQ(engine.failedSceneLoad(), "no arena");
+}
+
 TEST_F(SceneTest, MessagesAreDeliveredInTheNextFrameInOrder) {
     auto* r = engine.CreateGameObject("AndroidObj")->AddComponent<Receiver>();
     engine.SendMessage("AndroidObj", "Take", "1");
