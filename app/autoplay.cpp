@@ -108,7 +108,9 @@ void Autoplay::EndLevel(const char* outcome) {
         ++lost_;
     else
         ++unfinished_;
-    const double match = engine_.time().unscaledTime - fightStart_;
+    // A match lasts from the fight button to its result; an unfinished one until it was given up.
+    const double end = what == "unfinished" ? engine_.time().unscaledTime : fightEnd_;
+    const double match = end - fightStart_;
     if (what != "unfinished") matchSeconds_.push_back(match);
     std::printf("level %d: %s after %.1f s of fight against %s (%s)\n", level_, outcome, match,
                 enemyName_.c_str(), kind_.c_str());
@@ -188,6 +190,7 @@ void Autoplay::BeginFrame() {
             if (gc->State == S::win || gc->State == S::gameover) {
                 InputFeed::PointerUp(dragFrom_);
                 outcome_ = gc->State == S::win ? "won" : "lost";
+                fightEnd_ = engine_.time().unscaledTime;
                 phase_ = Phase::Result;
                 framesInPhase_ = 0;
                 break;

@@ -35,7 +35,7 @@ private:
     int sceneLoads_ = -1;  // the engine's scene load count when this level began
     int level_ = 0, finished_ = 0, won_ = 0, lost_ = 0, unfinished_ = 0;
     int framesInPhase_ = 0, attempts_ = 0;
-    double fightStart_ = 0.0, levelStart_ = 0.0;
+    double fightStart_ = 0.0, fightEnd_ = 0.0, levelStart_ = 0.0;
     std::vector<Vec2> stroke_;  // world points of the stroke being drawn
     size_t strokeAt_ = 0;
     bool releaseNext_ = false;
