@@ -34,7 +34,23 @@ struct OverlayQuad {
     // Horizontal fill from the left, 0..1 (slider fills, bars).
     float fill = 1.f;
     Vec2 clipMin{-1e9f}, clipMax{1e9f};
+    // Pixels; above 0 the sprite is drawn sliced: the outer kSliceUv of the picture on each
+    // side keeps this size and only the middle stretches, so rounded corners stay round on
+    // long buttons. A sliced fill shrinks the whole sliced shape.
+    float border = 0.f;
 };
+
+inline constexpr float kSliceUv = 0.25f;
+
+// One piece of a sliced quad: offsets from the quad's centre (pixels, y up) and its part of the
+// picture (uvMin is the top left).
+struct SlicePiece {
+    Vec2 min, max, uvMin, uvMax;
+};
+
+// Cuts the rectangle min..max into the up to nine pieces of a sliced sprite; `border` is capped
+// at half of each side. Returns the number of pieces written.
+int SliceQuad(Vec2 min, Vec2 max, float border, SlicePiece (&out)[9]);
 
 struct OverlayText {
     Vec2 center{0.f};

@@ -125,16 +125,26 @@ void AddOverlay(SpriteBatch& batch, const OverlayDrawList& list, TextureCache& t
             if (fill <= 0.f || q->color.a <= 0.f) continue;
             Vec2 min = -q->size * 0.5f, max = q->size * 0.5f;
             max.x = min.x + q->size.x * fill;
-            Vec2 uvMin(0.f), uvMax(fill, 1.f);
-            if (q->rotation == 0.f) {
-                min += q->center;
-                max += q->center;
-                if (!Clip(min, max, uvMin, uvMax, q->clipMin, q->clipMax)) continue;
-                AddScreenRect(batch, textures.Get(q->sprite.empty() ? "white" : q->sprite),
-                              Vec2(0.f), min, max, uvMin, uvMax, 0.f, q->color.ToVec4());
-            } else {
-                AddScreenRect(batch, textures.Get(q->sprite.empty() ? "white" : q->sprite),
-                              q->center, min, max, uvMin, uvMax, q->rotation, q->color.ToVec4());
+            SlicePiece pieces[9];
+            int count = 1;
+            if (q->border > 0.f)
+                count = SliceQuad(min, max, q->border, pieces);
+            else
+                pieces[0] = {min, max, Vec2(0.f), Vec2(fill, 1.f)};
+            const unsigned texture = textures.Get(q->sprite.empty() ? "white" : q->sprite);
+            const Vec4 color = q->color.ToVec4();
+            for (int i = 0; i < count; ++i) {
+                SlicePiece p = pieces[i];
+                if (q->rotation == 0.f) {
+                    p.min += q->center;
+                    p.max += q->center;
+                    if (!Clip(p.min, p.max, p.uvMin, p.uvMax, q->clipMin, q->clipMax)) continue;
+                    AddScreenRect(batch, texture, Vec2(0.f), p.min, p.max, p.uvMin, p.uvMax, 0.f,
+                                  color);
+                } else {
+                    AddScreenRect(batch, texture, q->center, p.min, p.max, p.uvMin, p.uvMax,
+                                  q->rotation, color);
+                }
             }
         } else if (const auto* t = std::get_if<OverlayText>(&item)) {
             if (!font || t->text.empty() || t->color.a <= 0.f) continue;

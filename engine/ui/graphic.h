@@ -23,6 +23,9 @@ public:
     std::string sprite;  // sprite resource name; empty is a plain rectangle
     // Part shown, from the left, 0..1 (bars and gauges).
     float fillAmount = 1.f;
+    // Canvas units; above 0 the sprite is sliced: the outer quarter of the picture on each side
+    // keeps this size while the middle stretches (round corners on long buttons).
+    float sliceBorder = 0.f;
 };
 
 // Texts are UTF-8 (Chinese labels render through the renderer's font). fontSize is in canvas

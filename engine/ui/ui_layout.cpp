@@ -150,6 +150,7 @@ void UiLayout::Draw(OverlayDrawList& list) const {
             q.color = color;
             q.sprite = image->sprite;
             q.fill = Clamp01(image->fillAmount);
+            q.border = image->sliceBorder * glm::length(axisY);
             list.Add(std::move(q));
         } else if (auto* text = dynamic_cast<Text*>(n.graphic)) {
             if (text->text.empty()) continue;

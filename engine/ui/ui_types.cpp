@@ -33,6 +33,7 @@ void RegisterUiTypes() {
         .Base<Graphic>()
         .Field("sprite", &Image::sprite)
         .Field("fillAmount", &Image::fillAmount)
+        .Field("sliceBorder", &Image::sliceBorder)
         .Operation("SetFillAmount", std::function<void(Image&, const std::string&)>(
                                         [](Image& i, const std::string& arg) {
                                             i.fillAmount = Clamp01(ParseFloatArgument(arg));

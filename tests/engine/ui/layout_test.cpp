@@ -77,7 +77,7 @@ TEST_F(UiTest, ChildrenSitInTheirParentAndTheTransformTurnsScalesAndOffsets) {
     // pinned to its top-right corner, doubled and turned a quarter.
     GameObject* panel = Rect("Panel", Vec2(0), {200, 300}, {400, 400});
     GameObject* badge = Rect("Badge", Vec2(1), {0, 0}, {100, 50}, panel);
-    badge->AddComponent<Image>();
+    badge->AddComponent<Image>()->sliceBorder = 12;
     badge->transform().SetLocalScale({2, 2, 1});
     badge->transform().SetLocalEulerAngles({0, 0, 90});
     ExpectBox(LocateUiElement(badge), {{175, 200}, {225, 300}}, "badge");
@@ -91,6 +91,7 @@ TEST_F(UiTest, ChildrenSitInTheirParentAndTheTransformTurnsScalesAndOffsets) {
     EXPECT_NEAR(quad.size.x, 100, 1e-3);  // drawn unturned, then turned by `rotation`
     EXPECT_NEAR(quad.size.y, 50, 1e-3);
     EXPECT_NEAR(quad.rotation, 90, 1e-3);
+    EXPECT_NEAR(quad.border, 12, 1e-3);  // scaled like the rectangle: doubled, then halved
 
     // The local position is an offset on top of the anchored place (what animators move).
     panel->transform().SetLocalPosition({40, 0, 0});
