@@ -5,6 +5,7 @@ reference. Run it from anywhere after changing the layout; the output is committ
 Sizes are canvas units: at 540 x 960 one unit is half a pixel, so no label is smaller than 44
 units and no button is less than 150 units tall."""
 import json
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -37,10 +38,16 @@ def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stret
                                                  "sizeDelta": list(size)}}
 
 
+# Round rectangles are drawn sliced, so their corners stay round however long the button.
+ROUND_BORDER = 48
+
+
 def image(color=WHITE, sprite="", raycast=True):
     f = {"color": color, "raycastTarget": raycast}
     if sprite:
         f["sprite"] = sprite
+    if sprite == "roundrect":
+        f["sliceBorder"] = ROUND_BORDER
     return {"type": "Image", "fields": f}
 
 
@@ -60,8 +67,15 @@ def node(name, comps, children=None, active=True):
 
 
 def label(name, t, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 90), font=56, color=WHITE,
-          align="MiddleCenter", active=True):
-    return node(name, [rect(anchor, pos, size), text(t, font, color, align)], active=active)
+          align="MiddleCenter", active=True, pivot=(0.5, 0.5)):
+    return node(name, [rect(anchor, pos, size, pivot), text(t, font, color, align)], active=active)
+
+
+def turned(n, degrees):
+    """The node turned about its pivot (z, counter-clockwise)."""
+    half = math.radians(degrees) / 2
+    n["transform"] = {"rotation": [0, 0, round(math.sin(half), 6), round(math.cos(half), 6)]}
+    return n
 
 
 def ui_call(operation, target=None, target_type=None, argument=None):
@@ -88,7 +102,7 @@ def video_button(name, caption, anchor, pos, size, color, calls, active=True, fo
     """A rewarded offer: a play mark at the left says a video comes first."""
     mark = node("VideoMark", [rect((0, 0.5), (70, 0), (76, 76)), image("#FFFFFF40", "circle",
                                                                        False)],
-                [node("Play", [rect(size=(40, 40)), image(WHITE, "triangle", False)])])
+                [turned(node("Play", [rect(size=(40, 40)), image(WHITE, "triangle", False)]), -90)])
     kids = [mark, label("Text", caption, pos=(40, 0), size=(size[0] - 150, size[1] - 10), font=font)]
     return node(name, [rect(anchor, pos, size), image(color, "roundrect"),
                        {"type": "Button", "fields": {"onClick": calls}}], kids, active)
@@ -149,22 +163,28 @@ draw_layer = full("DrawLayer", children=[
            [ui_call("ShowSettings", UI)], font=52, sprite="circle"),
     coin_counter("CoinsPanel", "CoinsCaption"),
     ink_pot,
-    node("BossBanner", [rect((0.5, 1), (0, -420), (720, 130)), image(RED, "roundrect", False)],
-         [label("Text", "首领关卡！", size=(700, 110), font=70)], active=False),
-    node("Tutorial", [rect(pos=(0, 120), size=(900, 200))],
-         [label("Text", "在空白处画出战车的车身", size=(900, 90), font=60),
-          label("Hint", "一笔画成，墨水有限", pos=(0, -80), size=(900, 70), font=46,
-                color="#FFFFFFCC")]),
-    node("RVButtons", [rect((0, 0.5), (40, 120), (330, 360), pivot=(0, 0.5))], [
+    # Boss levels come after the tutorial's levels, so the banner takes its place, clear of
+    # the opponent preview at the top right.
+    node("BossBanner", [rect((0, 0.5), (50, 130), (620, 130), pivot=(0, 0.5)),
+                        image(RED, "roundrect", False)],
+         [label("Text", "首领关卡！", size=(600, 110), font=70)], active=False),
+    # Left of the rewarded offers, so neither covers the other.
+    node("Tutorial", [rect((0, 0.5), (50, 130), (640, 180), pivot=(0, 0.5))],
+         [label("Text", "在空白处画出战车的车身", (0, 0.5), (0, 40), (640, 90), 56,
+                align="MiddleLeft", pivot=(0, 0.5)),
+          label("Hint", "一笔画成，墨水有限", (0, 0.5), (0, -45), (640, 70), 46, "#FFFFFFCC",
+                "MiddleLeft", pivot=(0, 0.5))]),
+    # The right column under the opponent preview stays clear of the player's cart.
+    node("RVButtons", [rect((1, 0.5), (-40, -10), (330, 360), pivot=(1, 0.5))], [
         video_button("RerollBtn", "换对手", (0.5, 1), (0, -80), (330, 150), BLUE,
                      [ui_call("ResetRV", UI)]),
         video_button("CannonBtn", "加大炮", (0.5, 0), (0, 80), (330, 150), ORANGE,
                      [ui_call("AddCannonRV", target_type="LevelManager")]),
     ]),
-    node("CannonPromo", [rect((0, 0.5), (390, 40), (330, 120), pivot=(0, 0.5)),
+    node("CannonPromo", [rect((1, 0.5), (-40, -210), (330, 110), pivot=(1, 1)),
                          image(GOLD, "roundrect", False),
                          {"type": "Animator", "fields": {"clipFile": "Animations/CannonPromo"}}],
-         [label("Text", "◀ 免费大炮！", size=(320, 100), font=50, color="#5D4037")], active=False),
+         [label("Text", "▲ 免费大炮！", size=(320, 100), font=50, color="#5D4037")], active=False),
     {"instance": "UI/UpgradePanel", "name": "UpgradePanel", "active": False},
     button("FightBtn", "开战！", (0.5, 0), (120, 230), (560, 200), GREEN,
            [ui_call("StartFight", target_type=GC)], font=84, active=False),
@@ -183,14 +203,17 @@ welcome_layer = full("WelcomeLayer", children=[
 player_widget = node("PlayerNickWidget", [rect((0, 1), (30, -40), (460, 170), pivot=(0, 1)),
                                           image("#00000066", "roundrect", False)], [
     badge_set("Rank", (0, 0.5), (95, 0), 140),
-    label("Name", "我", (0, 0.5), (250, 34), (200, 70), 52, WHITE, "MiddleLeft"),
-    label("RankText", "0", (0, 0.5), (250, -36), (200, 70), 56, RANK_COLORS[0], "MiddleLeft"),
-    label("WinsLabel", "胜", (0, 0.5), (390, -36), (80, 70), 44, "#FFFFFFB0", "MiddleLeft"),
+    label("Name", "我", (0, 0.5), (190, 34), (250, 70), 52, WHITE, "MiddleLeft", pivot=(0, 0.5)),
+    label("WinsLabel", "胜场", (0, 0.5), (190, -36), (100, 70), 44, "#FFFFFFB0", "MiddleLeft",
+          pivot=(0, 0.5)),
+    label("RankText", "0", (0, 0.5), (300, -36), (150, 70), 56, RANK_COLORS[0], "MiddleLeft",
+          pivot=(0, 0.5)),
 ])
 
 enemy_widget = node("EnemyWidget", [rect((1, 1), (-30, -170), (460, 110), pivot=(1, 1)),
                                     image("#00000066", "roundrect", False)], [
-    label("Nick", "对手", (1, 0.5), (-30, 0), (400, 90), 54, "#FFCDD2", "MiddleRight"),
+    label("Nick", "对手", (1, 0.5), (-30, 0), (400, 90), 54, "#FFCDD2", "MiddleRight",
+          pivot=(1, 0.5)),
     node("Flags", [rect((0, 0.5), (40, 0), (60, 40))],
          [node("Flag%d" % i, [rect(size=(60, 40)), image(c, "roundrect", False)], active=False)
           for i, c in enumerate(["#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA"])]),
@@ -200,16 +223,16 @@ gameplay_layer = full("GameplayLayer", children=[
     player_widget,
     coin_counter("CoinsPanel", "CoinsCaption", pos=(-30, -40)),
     enemy_widget,
-    node("BossBanner", [rect((0.5, 1), (0, -330), (720, 120)), image(RED, "roundrect", False)],
+    node("BossBanner", [rect((0.5, 1), (0, -380), (720, 120)), image(RED, "roundrect", False)],
          [label("Text", "首领关卡！", size=(700, 110), font=66)], active=False),
-    label("ScoreText", "", (0.5, 1), (0, -440), (400, 80), 56, WHITE),
+    label("ScoreText", "", (0.5, 1), (0, -510), (400, 80), 56, WHITE),
     label("SteerHint", "左右拖动来驾驶", (0.5, 0), (0, 120), (800, 80), 48, "#FFFFFFB0"),
     button("RestartBtn", "重来", (0, 0), (150, 300), (240, 170), GRAY,
            [ui_call("RestartWhilePlay", target_type=GC)], font=58, active=False),
 ], active=False)
 
 # ---- win screen ------------------------------------------------------------------------------
-progress_bar = node("ProgressBar", [rect(pos=(0, 40), size=(960, 260)),
+progress_bar = node("ProgressBar", [rect(pos=(0, 180), size=(960, 260)),
                                     {"type": "Animator",
                                      "fields": {"clipFile": "Animations/ProgressBar"}}], [
     # "Ranks/Left/{0}" and "Ranks/Right/{0}".
@@ -225,7 +248,8 @@ progress_bar = node("ProgressBar", [rect(pos=(0, 40), size=(960, 260)),
     label("FirstLevel", "0", (0, 0.5), (90, -100), (200, 70), 56),
     label("LastLevel", "10", (1, 0.5), (-90, -100), (200, 70), 56),
 ])
-rank_up = node("RankUp", [rect(pos=(0, 380), size=(640, 300)), image("#283593F0", "roundrect"),
+# Under the rank progress it grows from, leaving the payout above readable.
+rank_up = node("RankUp", [rect(pos=(0, -150), size=(640, 300)), image("#283593F0", "roundrect"),
                           {"type": "Animator", "fields": {"clipFile": "Animations/RankUp",
                                                            "entryClip": "Pop"}}], [
     label("Title", "段位提升！", pos=(0, 105), size=(600, 90), font=68, color=GOLD),
@@ -235,28 +259,32 @@ rank_up = node("RankUp", [rect(pos=(0, 380), size=(640, 300)), image("#283593F0"
 
 win_layer = dim_layer("WinLayer", [
     coin_counter("MoneyPanel", "MoneyCaption"),
-    label("Title", "胜利！", (0.5, 1), (0, -330), (900, 170), 140, GOLD),
-    node("CoinsPanel", [rect((0.5, 1), (0, -560), (620, 170)), image(DARK, "roundrect", False)], [
+    label("Title", "胜利！", (0.5, 1), (0, -270), (900, 170), 130, GOLD),
+    node("CoinsPanel", [rect((0.5, 1), (0, -480), (620, 170)), image(DARK, "roundrect", False)], [
         node("CoinIcon", [rect((0, 0.5), (100, 0), (110, 110)), image(GOLD, "circle", False)],
              [label("Mark", "¥", size=(110, 110), font=70, color="#8D6E00")]),
         label("CoinsCaption", "+0", (0, 0.5), (390, 0), (400, 150), 100, GOLD, "MiddleLeft"),
     ]),
     progress_bar,
     rank_up,
-    node("TripleCoinParticles", [rect((0.5, 1), (0, -560), (700, 300)),
+    node("TripleCoinParticles", [rect((0.5, 1), (0, -480), (700, 300)),
                                  {"type": "Animator", "fields": {"clipFile": "Animations/TripleCoins",
                                                                   "entryClip": "Burst"}}],
-         [node("Coin%d" % i, [rect(pos=(x, y), size=(s, s)), image(GOLD, "circle", False)])
-          for i, (x, y, s) in enumerate([(-300, 60, 70), (-200, -90, 56), (-90, 110, 60),
-                                         (60, -110, 64), (180, 100, 58), (300, -40, 72),
-                                         (-330, -60, 50), (320, 110, 52)])], active=False),
-    node("RvButtons", [rect((0.5, 0), (0, 420), (760, 420))], [
+         # Around the payout panel rather than over its figure.
+         [node("Coin%d" % i, [rect(pos=(x, y), size=(s, s)), image("#F9A825", "circle", False)],
+               [node("Face", [rect(size=(s * 0.8, s * 0.8)), image(GOLD, "circle", False)]),
+                label("Mark", "¥", size=(s, s), font=int(s * 0.55), color="#8D6E00")])
+          for i, (x, y, s) in enumerate([(-350, 70, 70), (-360, -70, 56), (-190, 140, 60),
+                                         (-110, -140, 64), (170, 140, 58), (360, 60, 72),
+                                         (330, -80, 50), (130, -140, 52)])], active=False),
+    node("RvButtons", [rect((0.5, 0), (0, 380), (760, 420))], [
         video_button("TripleBtn", "三倍领取", (0.5, 1), (0, -100), (700, 200), GREEN,
                      [ui_call("TripleCoinRV", UI)], font=76),
         button("NoThanksBtn", "不用了，下一关", (0.5, 0), (0, 60), (520, 150), "#546E7A",
                [ui_call("NextLevel", target_type=GC)], font=52),
     ]),
-    button("NextBtn", "下一关", (0.5, 0), (0, 420), (600, 200), GREEN,
+    # Where the triple offer was.
+    button("NextBtn", "下一关", (0.5, 0), (0, 490), (600, 200), GREEN,
            [ui_call("NextLevel", target_type=GC)], font=84, active=False),
 ])
 
@@ -313,7 +341,7 @@ exit_layer = dim_layer("ExitLayer", [
     ]),
 ], extra=[{"type": "ExitPanel"}])
 
-float_tips = node("FloatTips", [rect(pos=(0, 200), size=(10, 10)),
+float_tips = node("FloatTips", [rect(pos=(0, 260), size=(10, 10)),
                                 {"type": "FloatTipManager",
                                  "fields": {"prefabTip": {"template": "UI/FloatTip"}}}])
 
@@ -366,8 +394,8 @@ canvas = {
     ],
 }
 
-float_tip = node("FloatTip", [rect(size=(760, 130)), image("#000000C0", "roundrect", False)],
-                 [label("Text", "", size=(740, 110), font=58)])
+float_tip = node("FloatTip", [rect(size=(600, 130)), image("#000000C0", "roundrect", False)],
+                 [label("Text", "", size=(580, 110), font=58)])
 
 for name, tree in (("Canvas.json", canvas), ("FloatTip.json", float_tip)):
     with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:

@@ -79,8 +79,8 @@ TEST_F(WidgetsTest, EmojiSitsUprightOnTheOpponentSeatAfterWinAndLoss) {
         GameController::States state;
         const char* faces;
     };
-    for (const Case& c : {Case{GameController::States::win, "win"},
-                          Case{GameController::States::gameover, "lose"}}) {
+    for (const Case& c : {Case{GameController::States::win, "Emoji_Win_"},
+                          Case{GameController::States::gameover, "Emoji_Lose_"}}) {
         StartLevel(1);
         GameObject* enemy = engine.CreateGameObject("EnemyCart");
         auto* cart = enemy->AddComponent<Cart>();
@@ -90,27 +90,47 @@ TEST_F(WidgetsTest, EmojiSitsUprightOnTheOpponentSeatAfterWinAndLoss) {
         gc->currEnemy.enemy = cart;
         gc->State = c.state;
 
-        GameObject* bubble = engine.CreateGameObject("EmojiBubble");
+        // The game scene's own bubble, enabled as the controller does at the end of a match.
+        GameObject* bubbleTemplate = Resources::LoadTemplate("UI/EmojiBubble");
+        ASSERT_NE(bubbleTemplate, nullptr);
+        GameObject* bubble = Instantiate(bubbleTemplate);
         bubble->SetActive(false);
-        auto* emoji = bubble->AddComponent<EmojiBubble>();
-        emoji->winEmojis = {"win_a", "win_b"};
-        emoji->loseEmojis = {"lose_a", "lose_b"};
-        emoji->emoji = bubble->AddComponent<SpriteRenderer>();
+        auto* emoji = bubble->GetComponent<EmojiBubble>();
+        ASSERT_NE(emoji, nullptr);
+        ASSERT_NE(emoji->emoji.Get(), nullptr);
         bubble->SetActive(true);
 
         EXPECT_EQ(bubble->transform().parent(), &seatObject->transform()) << c.faces;
         EXPECT_EQ(bubble->transform().localPosition(), Vec3(0.f));
-        EXPECT_EQ(emoji->emoji->sprite.rfind(c.faces, 0), 0u) << emoji->emoji->sprite;
+        const std::string face = emoji->emoji->sprite;
+        EXPECT_EQ(face.rfind(c.faces, 0), 0u) << face;
 
         seatObject->transform().SetLocalEulerAngles(Vec3(0, 0, 50));
         engine.Frame();
         const Vec3 e = bubble->transform().eulerAngles();
         EXPECT_NEAR(std::min(std::abs(e.z), std::abs(360.f - e.z)), 0.f, 0.01f);
+        // The face floats straight above the seat, not off to the side it leans to.
+        const Vec3 seat = seatObject->transform().position();
+        const Vec3 shown = emoji->emoji->transform().position();
+        EXPECT_NEAR(shown.x, seat.x, 1e-3f);
+        EXPECT_GT(shown.y, seat.y);
         engine.Destroy(enemy);
         engine.Destroy(canvas);
         engine.Destroy(gc->gameObject());
         engine.Frame();
     }
+}
+
+TEST_F(WidgetsTest, EveryFaceOfTheBubbleHasAPicture) {
+    GameObject* bubbleTemplate = Resources::LoadTemplate("UI/EmojiBubble");
+    ASSERT_NE(bubbleTemplate, nullptr);
+    const auto* emoji = bubbleTemplate->GetComponent<EmojiBubble>();
+    ASSERT_NE(emoji, nullptr);
+    EXPECT_FALSE(emoji->winEmojis.empty());
+    EXPECT_FALSE(emoji->loseEmojis.empty());
+    for (const auto* faces : {&emoji->winEmojis, &emoji->loseEmojis})
+        for (const std::string& face : *faces)
+            EXPECT_TRUE(Resources::FileFor("Sprites/" + face, ".png")) << face;
 }
 
 }  // namespace
