@@ -144,6 +144,9 @@ def panel(name, size, pos=(0, 0), children=None, color=DARK):
     return node(name, [rect(size=size, pos=pos), image(color, "roundrect")], children)
 
 
+# A clip's alpha fades a node with its children only through a canvas group.
+FADES = {"type": "CanvasGroup"}
+
 GC = "GameController"
 UI = ".:UIManager"
 
@@ -181,7 +184,7 @@ draw_layer = full("DrawLayer", children=[
         video_button("CannonBtn", "加大炮", (0.5, 0), (0, 80), (330, 150), ORANGE,
                      [ui_call("AddCannonRV", target_type="LevelManager")]),
     ]),
-    node("CannonPromo", [rect((1, 0.5), (-40, -210), (330, 110), pivot=(1, 1)),
+    node("CannonPromo", [rect((1, 0.5), (-40, -210), (330, 110), pivot=(1, 1)), FADES,
                          image(GOLD, "roundrect", False),
                          {"type": "Animator", "fields": {"clipFile": "Animations/CannonPromo"}}],
          [label("Text", "▲ 免费大炮！", size=(320, 100), font=50, color="#5D4037")], active=False),
@@ -194,7 +197,7 @@ draw_layer = full("DrawLayer", children=[
 
 # ---- fight intro and fight screen ------------------------------------------------------------
 welcome_layer = full("WelcomeLayer", children=[
-    node("Title", [rect(pos=(0, 300), size=(900, 220)),
+    node("Title", [rect(pos=(0, 300), size=(900, 220)), FADES,
                    {"type": "Animator", "fields": {"clipFile": "Animations/FightIntro",
                                                     "entryClip": "Intro"}}],
          [label("Text", "战斗开始！", size=(900, 200), font=120, color=GOLD)]),
@@ -249,7 +252,7 @@ progress_bar = node("ProgressBar", [rect(pos=(0, 180), size=(960, 260)),
     label("LastLevel", "10", (1, 0.5), (-90, -100), (200, 70), 56),
 ])
 # Under the rank progress it grows from, leaving the payout above readable.
-rank_up = node("RankUp", [rect(pos=(0, -150), size=(640, 300)), image("#283593F0", "roundrect"),
+rank_up = node("RankUp", [rect(pos=(0, -150), size=(640, 300)), image("#283593F0", "roundrect"), FADES,
                           {"type": "Animator", "fields": {"clipFile": "Animations/RankUp",
                                                            "entryClip": "Pop"}}], [
     label("Title", "段位提升！", pos=(0, 105), size=(600, 90), font=68, color=GOLD),
@@ -267,7 +270,7 @@ win_layer = dim_layer("WinLayer", [
     ]),
     progress_bar,
     rank_up,
-    node("TripleCoinParticles", [rect((0.5, 1), (0, -480), (700, 300)),
+    node("TripleCoinParticles", [rect((0.5, 1), (0, -480), (700, 300)), FADES,
                                  {"type": "Animator", "fields": {"clipFile": "Animations/TripleCoins",
                                                                   "entryClip": "Burst"}}],
          # Around the payout panel rather than over its figure.
