@@ -39,6 +39,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ std::vector<GameObject*> ParseSceneObjects(Engine& engine, const nlohmann::json&
 
 // Reads a file as JSON; ContentError "<source>: not JSON: ..." when it is not.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& source);
+// The same, kept: the file is read again only once its modification time or size changes.
+// Every restart and next level reloads the same scene and the instances in it.
+std::shared_ptr<const nlohmann::json> ReadJsonFileKept(const std::filesystem::path& file,
+                                                       const std::string& source);
 
 // Writes a tree in the node format above. References inside the tree become paths, references
 // to templates known to Resources become {"template": ...}, all others null. Throws ContentError

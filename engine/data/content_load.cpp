@@ -6,6 +6,7 @@
 #include "engine/data/resources.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace mv {
@@ -281,7 +282,8 @@ private:
                      "instance \"" + resource + "\": unknown key \"" + it.key() +
                          "\" (an instance may set name, tag, layer, active, transform)");
         }
-        const json inner = ReadJsonFile(*file, resource + ".json");
+        const std::shared_ptr<const json> kept = ReadJsonFileKept(*file, resource + ".json");
+        const json& inner = *kept;
 
         const std::string outerSource = source_;
         const int outerScope = scope_;
@@ -413,6 +415,26 @@ json ReadJsonFile(const std::filesystem::path& file, const std::string& source) 
     } catch (const json::parse_error& e) {
         throw ContentError(source + ": not JSON: " + e.what());
     }
+}
+
+std::shared_ptr<const json> ReadJsonFileKept(const std::filesystem::path& file,
+                                             const std::string& source) {
+    struct Kept {
+        std::filesystem::file_time_type written;
+        uintmax_t size = 0;
+        std::shared_ptr<const json> text;
+    };
+    static std::map<std::string, Kept> kept;
+    std::error_code timeError, sizeError;
+    const auto written = std::filesystem::last_write_time(file, timeError);
+    const uintmax_t size = std::filesystem::file_size(file, sizeError);
+    auto it = kept.find(file.string());
+    if (timeError || sizeError || it == kept.end() || it->second.written != written ||
+        it->second.size != size) {
+        auto text = std::make_shared<const json>(ReadJsonFile(file, source));
+        it = kept.insert_or_assign(file.string(), Kept{written, size, std::move(text)}).first;
+    }
+    return it->second.text;
 }
 
 GameObject* LoadTemplateFile(Engine& engine, const std::filesystem::path& file,

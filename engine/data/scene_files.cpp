@@ -30,7 +30,7 @@ void InstallSceneFiles(Engine& engine) {
         }
         const std::string label = "Scenes/" + name + ".json";
         try {
-            ParseSceneObjects(e, ReadJsonFile(*file, label), label);
+            ParseSceneObjects(e, *ReadJsonFileKept(*file, label), label);
             return true;
         } catch (const ContentError& ex) {
             error = ex.what();

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ void UiSystem::BuildDrawList(OverlayDrawList& list) {
 }
 
 void UiSystem::Render() {
+    // Without a window nothing draws the list; a headless run would lay out twice a frame.
+    if (const RenderSystem* r = engine_.GetSystem<RenderSystem>(); r && r->headless()) return;
     BuildDrawList(OverlayDrawList::Current());
 }
 
