@@ -1,5 +1,6 @@
 #include "game/drawing/piece.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/data/instantiate.h"
@@ -24,6 +25,22 @@
 #include <cmath>
 
 namespace mv {
+
+namespace {
+
+// The sound a template put beside something: an impact effect's, or a piece's own for its
+// break. One-shots, so that hits close together overlap instead of cutting each other off.
+void PlaySoundOf(GameObject* g) {
+    if (auto* sound = g->GetComponent<AudioSource>(); sound && sound->clip)
+        sound->PlayOneShot(sound->clip);
+}
+
+void PlayEffect(ParticleSystem& ps) {
+    ps.Play();
+    PlaySoundOf(ps.gameObject());
+}
+
+}  // namespace
 
 void Piece::Awake() {
     baseHP = hp;
@@ -71,9 +88,9 @@ void Piece::OnCollisionEnter2D(const Collision2D& collision) {
     const float x = std::min(glm::length(collision.relativeVelocity) / kFullDamageSpeed, 1.f);
     other->Hit(damage * x);
     if (x > kEffectThreshold && x < kStrongThreshold && collidePS)
-        collidePS->Play();
+        PlayEffect(*collidePS);
     else if (x >= kStrongThreshold && collideStrongPS)
-        collideStrongPS->Play();
+        PlayEffect(*collideStrongPS);
 }
 
 void Piece::Hit(float dmg) {
@@ -102,6 +119,7 @@ void Piece::FadeColour() {
 void Piece::Break() {
     alive = false;
     damage = 0.f;
+    PlaySoundOf(gameObject());
     GameController* gc = GameController::Instance();
     if (gc && gc->levelManager && cart && gc->levelManager->enemy == cart.Get()) {
         Ref<Piece> self(this);
