@@ -172,10 +172,12 @@ draw_layer = full("DrawLayer", children=[
                         image(RED, "roundrect", False)],
          [label("Text", "首领关卡！", size=(600, 110), font=70)], active=False),
     # Left of the rewarded offers, so neither covers the other.
-    node("Tutorial", [rect((0, 0.5), (50, 130), (640, 180), pivot=(0, 0.5))],
-         [label("Text", "在空白处画出战车的车身", (0, 0.5), (0, 40), (640, 90), 56,
+    # On a shade of its own: the arenas' skies are pale.
+    node("Tutorial", [rect((0, 0.5), (40, 130), (650, 200), pivot=(0, 0.5)),
+                      image("#00000059", "roundrect", False)],
+         [label("Text", "在空白处画出战车的车身", (0, 0.5), (25, 42), (610, 90), 54,
                 align="MiddleLeft", pivot=(0, 0.5)),
-          label("Hint", "一笔画成，墨水有限", (0, 0.5), (0, -45), (640, 70), 46, "#FFFFFFCC",
+          label("Hint", "一笔画成，墨水有限", (0, 0.5), (25, -45), (610, 70), 46, "#FFFFFFDD",
                 "MiddleLeft", pivot=(0, 0.5))]),
     # The right column under the opponent preview stays clear of the player's cart.
     node("RVButtons", [rect((1, 0.5), (-40, -10), (330, 360), pivot=(1, 0.5))], [
