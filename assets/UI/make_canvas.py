@@ -120,9 +120,10 @@ def coin_counter(name, caption_name, anchor=(1, 1), pos=(-30, -40)):
 
 def badge(value, size=140, active=False):
     tier = min(value // 40, 7)
+    rim = 0.46 if BADGE_SHAPES[tier] == "star" else 0.62  # inside a star's arms
     return node(str(value), [rect(size=(size, size)),
                              image(RANK_COLORS[tier], BADGE_SHAPES[tier], False)],
-                [node("Rim", [rect(size=(size * 0.62, size * 0.62)),
+                [node("Rim", [rect(size=(size * rim, size * rim)),
                               image("#00000055", "circle", False)]),
                  label("Value", str(value), size=(size, size * 0.5), font=int(size * 0.3))],
                 active)
@@ -254,7 +255,8 @@ progress_bar = node("ProgressBar", [rect(pos=(0, 180), size=(960, 260)),
     label("LastLevel", "10", (1, 0.5), (-90, -100), (200, 70), 56),
 ])
 # Under the rank progress it grows from, leaving the payout above readable.
-rank_up = node("RankUp", [rect(pos=(0, -150), size=(640, 300)), image("#283593F0", "roundrect"), FADES,
+# Dark and neutral: the rank number takes any of the eight rank colours.
+rank_up = node("RankUp", [rect(pos=(0, -150), size=(640, 300)), image("#1C262EF2", "roundrect"), FADES,
                           {"type": "Animator", "fields": {"clipFile": "Animations/RankUp",
                                                            "entryClip": "Pop"}}], [
     label("Title", "段位提升！", pos=(0, 105), size=(600, 90), font=68, color=GOLD),
