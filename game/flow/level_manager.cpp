@@ -80,6 +80,8 @@ void LevelManager::Init() {
         ChooseLevel(gc->loadedData.gamesWin, ABTestManager::On(&ABTestManager::bosses),
                     gc->loadedData, content, rng);
     kind = choice.kind;
+    log::Info("level {0}: player {1}, opponent {2}", LevelKindName(kind), choice.playerIndex,
+              choice.enemyIndex);
     gc->currEnemy = PairPlayerEnemy{};
 
     GameObject* playerTemplate = nullptr;
