@@ -200,7 +200,8 @@ draw_layer = full("DrawLayer", children=[
 
 # ---- fight intro and fight screen ------------------------------------------------------------
 welcome_layer = full("WelcomeLayer", children=[
-    node("Title", [rect(pos=(0, 300), size=(900, 220)), FADES,
+    # Below the arena, which the camera's fly-in brings in across the upper half.
+    node("Title", [rect(pos=(0, -260), size=(900, 220)), FADES,
                    {"type": "Animator", "fields": {"clipFile": "Animations/FightIntro",
                                                     "entryClip": "Intro"}}],
          [label("Text", "战斗开始！", size=(900, 200), font=120, color=GOLD)]),
