@@ -17,10 +17,6 @@ Engine& Component::engine() const {
     return owner_->engine();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabledCalled_;
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace mv {
 
@@ -17,6 +18,15 @@ class Transform;
 class TypeInfo;
 
 using RoutineId = uint64_t;
+
+// The per-frame hooks a component type overrides: each frame walks only the components that
+// have the hook, not every component there is.
+enum FrameHooks : uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kAllFrameHooks = 7,
+};
 
 class Component : public Object {
 public:
@@ -41,7 +51,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabledCalled_; }
     bool isDestroying() const { return destroying_; }
 
     template <class T>
@@ -68,6 +78,7 @@ private:
     friend class Engine;
     friend class GameObject;
     GameObject* owner_ = nullptr;
+    uint8_t frameHooks_ = kAllFrameHooks;  // a type nobody told us about gets every hook
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -75,5 +86,17 @@ private:
     bool destroying_ = false;
     bool startQueued_ = false;
 };
+
+// A hook a type leaves alone still names Component's own, so the type of its address tells.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    using Hook = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) hooks |= kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) hooks |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>) hooks |= kLateUpdateHook;
+    return hooks;
+}
 
 }  // namespace mv

@@ -104,6 +104,11 @@ void Engine::FinishCreation(GameObject* root) {
 
 void Engine::Register(Component* c) {
     components_.push_back(c);
+    if (!c->owner_->isTemplate_) {
+        if (c->frameHooks_ & kFixedUpdateHook) fixedUpdaters_.push_back(c);
+        if (c->frameHooks_ & kUpdateHook) updaters_.push_back(c);
+        if (c->frameHooks_ & kLateUpdateHook) lateUpdaters_.push_back(c);
+    }
     if (c->owner_->activeInHierarchy_) Activate(c);
 }
 
@@ -185,15 +190,16 @@ void Engine::DestroyImmediate(GameObject* object) {
     destroyQueue_.erase(std::remove(destroyQueue_.begin(), destroyQueue_.end(), object),
                         destroyQueue_.end());
     RemoveObject(object);
+    // Outside a frame nothing walks the component lists, so they can shrink at once (tools that
+    // build and discard many trees would otherwise grow them without bound); inside one, a walk
+    // may be under way, so the removed ones only leave empty slots.
+    if (inFrame_)
+        ForgetRemoved();
+    else
+        CompactComponents();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const auto& o) { return !o->IsAlive(); }),
                    objects_.end());
-    // Outside a frame nothing walks the component list, so its empty slots can go at once
-    // (tools that build and discard many trees would otherwise grow it without bound).
-    if (!inFrame_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                          components_.end());
-    }
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -228,14 +234,9 @@ void Engine::RemoveObject(GameObject* root) {
         root->transform_.parent_->DetachChild(&root->transform_);
         root->transform_.parent_ = nullptr;
     }
+    // They stay in the engine's lists, dead, until those are compacted before the memory goes.
     for (GameObject* g : subtree) {
-        for (auto& c : g->components_) {
-            auto it = std::find(components_.begin(), components_.end(), c.get());
-            if (it != components_.end()) *it = nullptr;
-            pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), c.get()),
-                                 pendingStarts_.end());
-            c->life()->alive = false;
-        }
+        for (auto& c : g->components_) c->life()->alive = false;
         g->life()->alive = false;
     }
     // The whole subtree goes in one pass, in whatever order the objects are stored, so no
@@ -247,23 +248,80 @@ void Engine::RemoveObject(GameObject* root) {
     componentsDirty_ = true;
 }
 
+namespace {
+
+bool Removed(const Component* c) {
+    return !c || !c->IsAlive();
+}
+
+void Forget(std::vector<Component*>& list) {
+    for (Component*& c : list)
+        if (Removed(c)) c = nullptr;
+}
+
+void Compact(std::vector<Component*>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), Removed), list.end());
+}
+
+}  // namespace
+
+// Empties the slots of removed components whose memory is about to go while a walk over the
+// lists may be under way.
+void Engine::ForgetRemoved() {
+    Forget(components_);
+    Forget(fixedUpdaters_);
+    Forget(updaters_);
+    Forget(lateUpdaters_);
+    for (auto& [type, matches] : typeMatches_) Forget(matches.list);
+    Forget(pendingStarts_);
+    Forget(starting_);
+}
+
+void Engine::CompactComponents() {
+    // Each type's scan position moves down by the removed entries before it.
+    std::vector<TypeMatches*> byScan;
+    for (auto& [type, matches] : typeMatches_) {
+        Compact(matches.list);
+        byScan.push_back(&matches);
+    }
+    std::sort(byScan.begin(), byScan.end(),
+              [](const TypeMatches* a, const TypeMatches* b) { return a->scanned < b->scanned; });
+    size_t kept = 0, next = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        for (; next < byScan.size() && byScan[next]->scanned == i; ++next)
+            byScan[next]->scanned = kept;
+        if (!Removed(components_[i])) components_[kept++] = components_[i];
+    }
+    for (; next < byScan.size(); ++next) byScan[next]->scanned = kept;
+    components_.resize(kept);
+    Compact(fixedUpdaters_);
+    Compact(updaters_);
+    Compact(lateUpdaters_);
+    Compact(pendingStarts_);
+    Compact(starting_);
+}
+
 void Engine::FlushDestroyed() {
     // Last hooks may destroy more; a bound keeps a hook that always does from hanging the frame.
     for (int round = 0; round < 16; ++round) {
         if (destroyQueue_.empty() && componentDestroyQueue_.empty()) break;
         auto components = std::exchange(componentDestroyQueue_, {});
+        std::vector<Component*> removed;
         for (Component* c : components) {
             if (!c->IsAlive()) continue;
             Deactivate(c);
             if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
-            auto it = std::find(components_.begin(), components_.end(), c);
-            if (it != components_.end()) *it = nullptr;
-            pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), c),
-                                 pendingStarts_.end());
-            auto& list = c->owner_->components_;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [c](const auto& p) { return p.get() == c; }),
-                       list.end());
+            c->life()->alive = false;
+            removed.push_back(c);
+        }
+        if (!removed.empty()) {
+            ForgetRemoved();  // they are freed below, not at the end of the flush
+            for (Component* c : removed) {
+                auto& list = c->owner_->components_;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [c](const auto& p) { return p.get() == c; }),
+                           list.end());
+            }
             componentsDirty_ = true;
         }
         auto objects = std::exchange(destroyQueue_, {});
@@ -272,8 +330,7 @@ void Engine::FlushDestroyed() {
             if (GameObject* g = r.Get()) RemoveObject(g);
     }
     if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
-                          components_.end());
+        CompactComponents();
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                       [](const auto& o) { return !o->IsAlive(); }),
                        objects_.end());
@@ -338,7 +395,7 @@ void Engine::Frame() {
     DeliverMessages();
     StepPhysics();
     RunStarts();
-    RunUpdates(0);
+    RunHook(updaters_, "Update", &Component::Update);
     RunRoutines();
     RunInvokes();
     for (size_t i = 0; i < delayedDestroys_.size();) {
@@ -353,7 +410,7 @@ void Engine::Frame() {
         }
     }
     for (auto& s : systems_) s->AfterUpdate();
-    RunUpdates(1);
+    RunHook(lateUpdaters_, "LateUpdate", &Component::LateUpdate);
     for (auto& s : systems_) s->Render();
     for (auto& s : systems_) s->EndFrame();
     FlushDestroyed();
@@ -376,36 +433,33 @@ void Engine::StepPhysics() {
         accumulator_ -= step;
         time_.fixedTime += step;
         time_.inFixedStep = true;
-        for (size_t i = 0, n = components_.size(); i < n; ++i) {
-            Component* c = components_[i];
-            if (Runs(c) && c->started_) Guarded(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
+        RunHook(fixedUpdaters_, "FixedUpdate", &Component::FixedUpdate);
         for (auto& s : systems_) s->PhysicsStep(static_cast<float>(step));
         time_.inFixedStep = false;
     }
 }
 
 void Engine::RunStarts() {
-    auto starts = std::exchange(pendingStarts_, {});
-    for (size_t i = 0; i < starts.size(); ++i) {
-        Component* c = starts[i];
-        // A hook earlier in this loop may have destroyed it at once.
-        if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
+    starting_ = std::exchange(pendingStarts_, {});
+    for (size_t i = 0; i < starting_.size(); ++i) {
+        Component* c = starting_[i];
+        // A hook earlier in this loop may have destroyed it at once (its slot is empty then).
+        if (Removed(c)) continue;
         c->startQueued_ = false;
         if (c->started_ || !Runs(c)) continue;
         c->started_ = true;
         Guarded(c, "Start", [c] { c->Start(); });
     }
+    starting_.clear();
 }
 
-void Engine::RunUpdates(int which) {
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
+void Engine::RunHook(const std::vector<Component*>& list, const char* hook,
+                     void (Component::*fn)()) {
+    // Components made by these hooks wait for the next frame.
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
         if (!Runs(c) || !c->started_) continue;
-        if (which == 0)
-            Guarded(c, "Update", [c] { c->Update(); });
-        else
-            Guarded(c, "LateUpdate", [c] { c->LateUpdate(); });
+        Guarded(c, hook, [c, fn] { (c->*fn)(); });
     }
 }
 

@@ -21,7 +21,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace mv {
@@ -88,17 +90,15 @@ public:
     std::vector<GameObject*> RootObjects() const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (Usable(c, includeInactive))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (Component* c : ComponentsOfType<T>())
+            if (Usable(c, includeInactive)) return Cast<T>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (Usable(c, includeInactive))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (Component* c : ComponentsOfType<T>())
+            if (Usable(c, includeInactive)) out.push_back(Cast<T>(c));
         return out;
     }
     size_t objectCount() const { return objects_.size(); }
@@ -179,6 +179,29 @@ private:
         std::string object, operation, arg;
     };
 
+    // The components of one type (by dynamic_cast, templates left out) in creation order. Kept
+    // between calls: the cameras and canvases are looked up every frame, and only components
+    // made since the last call need a cast.
+    struct TypeMatches {
+        std::vector<Component*> list;
+        size_t scanned = 0;  // components_ entries already cast
+    };
+    template <class T>
+    const std::vector<Component*>& ComponentsOfType() const {
+        TypeMatches& m = typeMatches_[std::type_index(typeid(T))];
+        for (; m.scanned < components_.size(); ++m.scanned) {
+            Component* c = components_[m.scanned];
+            if (c && !c->owner_->isTemplate_ && dynamic_cast<T*>(c)) m.list.push_back(c);
+        }
+        return m.list;
+    }
+    template <class T>
+    static T* Cast(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
     static bool Usable(const Component* c, bool includeInactive) {
         // DestroyImmediate leaves empty slots until the end of the frame.
         if (!c || c->isDestroying()) return false;
@@ -194,9 +217,11 @@ private:
     void MarkDestroying(GameObject* object);
     void FlushDestroyed();
     void RemoveObject(GameObject* object);
+    void ForgetRemoved();
+    void CompactComponents();
     void StepPhysics();
     void RunStarts();
-    void RunUpdates(int which);
+    void RunHook(const std::vector<Component*>& list, const char* hook, void (Component::*fn)());
     void RunRoutines();
     void RunInvokes();
     void DeliverMessages();
@@ -218,8 +243,14 @@ private:
     Engine* previous_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order
+    // Creation order. Removed components stay in these lists (marked dead, skipped by every
+    // walk) until CompactComponents, which runs before their memory goes.
+    std::vector<Component*> components_;
+    // The components whose type has each hook, templates left out, in creation order.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    mutable std::unordered_map<std::type_index, TypeMatches> typeMatches_;
     std::vector<Component*> pendingStarts_;
+    std::vector<Component*> starting_;  // the Starts this frame runs
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace mv {
 
@@ -19,8 +20,17 @@ void GameObject::SetActive(bool active) {
     engine_->RefreshActive(this, parent ? parent->gameObject()->activeInHierarchy_ : true);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    const TypeInfo* type = TypeRegistry::Of(*raw);
+    const uint8_t hooks = type ? type->frameHooks : uint8_t{kAllFrameHooks};
+    Attach(std::move(component), hooks);
+    return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t frameHooks) {
     component->owner_ = this;
+    component->frameHooks_ = frameHooks;
     Component* raw = component.get();
     components_.push_back(std::move(component));
     engine_->Register(raw);

@@ -38,14 +38,11 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), FrameHooksOf<T>());
         return raw;
     }
-    Component* AddComponent(std::unique_ptr<Component> component) {
-        Component* raw = component.get();
-        Attach(std::move(component));
-        return raw;
-    }
+    // The hooks it overrides come from its type's registration.
+    Component* AddComponent(std::unique_ptr<Component> component);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -87,7 +84,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t frameHooks);
     void OnParentChanged();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -8,6 +8,7 @@
 //       .Field("seat", &Piece::seat)
 //       .Operation("Hit", &Piece::Hit);
 
+#include "engine/core/component.h"
 #include "engine/core/field_traits.h"
 
 #include <functional>
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace mv {
-
-class Component;
 
 int ParseIntArgument(const std::string& arg);
 float ParseFloatArgument(const std::string& arg);
@@ -44,6 +43,7 @@ public:
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
+    uint8_t frameHooks = kAllFrameHooks;  // FrameHooks bits
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 
@@ -133,6 +133,7 @@ public:
         TypeInfo& info = Slot(typeid(T), name);
         info.create = [] { return std::make_unique<T>(); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        info.frameHooks = FrameHooksOf<T>();
         return TypeBuilder<T>(&info);
     }
     static const TypeInfo* Find(std::string_view name);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,91 @@ TEST_F(HooksTest, UnknownInvokeIsLoggedNotFatal) {
     t->Invoke("NoSuchOperation", 0.f);
     engine.RunFrames(2);
     EXPECT_FALSE(t->CallOperation("NoSuchOperation"));
+}
+
+// Each frame walks only the components whose type has the hook, so a type must be seen to have
+// it however it was made and wherever in its family the override sits.
+class OnlyLate : public Component {
+public:
+    void LateUpdate() override { gTrace->push_back(name() + ".LateUpdate"); }
+};
+class LateAndUpdate : public OnlyLate {
+public:
+    void Update() override { gTrace->push_back(name() + ".Update"); }
+};
+class Unlisted : public Component {
+public:
+    void FixedUpdate() override { gTrace->push_back(name() + ".FixedUpdate"); }
+};
+
+TEST_F(HooksTest, EachHookReachesTheTypesThatOverrideItHoweverTheyWereMade) {
+    TypeRegistry::Register<LateAndUpdate>("LateAndUpdate");
+    engine.CreateGameObject("late")->AddComponent<OnlyLate>();
+    engine.CreateGameObject("derived")->AddComponent<LateAndUpdate>();
+    engine.CreateGameObject("byName")->AddComponent(TypeRegistry::Find("LateAndUpdate")->create());
+    engine.CreateGameObject("unlisted")->AddComponent(std::make_unique<Unlisted>());
+    engine.RunFrames(2);  // the fixed step falls in the second frame
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{
+                  "derived.Update", "byName.Update", "late.LateUpdate", "derived.LateUpdate",
+                  "byName.LateUpdate", "unlisted.FixedUpdate", "derived.Update", "byName.Update",
+                  "late.LateUpdate", "derived.LateUpdate", "byName.LateUpdate"}));
+}
+
+// Hooks that destroy others at once, later in the same walk or waiting for their Start: what
+// they destroyed must not run (AddressSanitizer sees a freed one touched).
+class Destroyer : public Component {
+public:
+    std::vector<GameObject*> victims;
+    void Start() override { Strike(); }
+    void Update() override { Strike(); }
+    void Strike() {
+        for (GameObject* g : victims) engine().DestroyImmediate(g);
+        victims.clear();
+    }
+};
+
+TEST_F(HooksTest, ObjectsDestroyedAtOnceInAHookAreSkippedByTheRestOfTheFrame) {
+    auto* inUpdate = engine.CreateGameObject("d1")->AddComponent<Destroyer>();
+    AddTracer(engine, "later");
+    engine.Frame();
+    trace.clear();
+    inUpdate->victims = {engine.Find("later")};
+    engine.Frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"later.FixedUpdate", "later.OnDisable",
+                                               "later.OnDestroy"}));
+
+    trace.clear();
+    auto* inStart = engine.CreateGameObject("d2")->AddComponent<Destroyer>();
+    inStart->victims = {AddTracer(engine, "unstarted")->gameObject()};
+    engine.Frame();
+    EXPECT_EQ(trace, (std::vector<std::string>{"unstarted.Awake", "unstarted.OnEnable",
+                                               "unstarted.OnDisable", "unstarted.OnDestroy"}));
+    EXPECT_EQ(engine.FindObjectOfType<Tracer>(), nullptr);
+}
+
+TEST_F(HooksTest, FoundByTypeInCreationOrderAcrossDestroysAndNewObjects) {
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (Tracer* t : engine.FindObjectsOfType<Tracer>()) out.push_back(t->name());
+        return out;
+    };
+    AddTracer(engine, "a");
+    Tracer* b = AddTracer(engine, "b");
+    Tracer* c = AddTracer(engine, "c");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
+    engine.Destroy(b->gameObject());
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c"})) << "gone for lookups at once";
+    engine.Frame();
+    AddTracer(engine, "d");
+    engine.Destroy(static_cast<Component*>(c));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "d"}));
+    engine.Frame();
+    AddTracer(engine, "e")->gameObject()->SetActive(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "d"}));
+    std::vector<std::string> all;
+    for (Component* t : engine.FindObjectsOfType<Component>(true)) all.push_back(t->name());
+    EXPECT_EQ(all, (std::vector<std::string>{"a", "d", "e"}));
 }
 
 }  // namespace
