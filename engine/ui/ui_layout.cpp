@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace mv {
 
@@ -22,7 +25,9 @@ glm::mat3 Translate(Vec2 t) {
 }
 
 glm::mat3 RotateScale(float degrees, Vec2 s) {
-    const float r = degrees * kDeg2Rad, c = std::cos(r), si = std::sin(r);
+    const float r = degrees * kDeg2Rad;
+    // Most elements are not turned: skip the trigonometry, whose answer is exact there anyway.
+    const float c = degrees == 0.f ? 1.f : std::cos(r), si = degrees == 0.f ? 0.f : std::sin(r);
     glm::mat3 m(1.f);
     m[0] = glm::vec3(c * s.x, si * s.x, 0.f);
     m[1] = glm::vec3(-si * s.y, c * s.y, 0.f);
@@ -32,6 +37,33 @@ glm::mat3 RotateScale(float degrees, Vec2 s) {
 Vec2 Apply(const glm::mat3& m, Vec2 p) {
     const glm::vec3 r = m * glm::vec3(p, 1.f);
     return {r.x, r.y};
+}
+
+// What the layout reads from a component, known from its type: the layout visits every UI
+// component every frame, and casting each to every kind cost more than the layout itself.
+enum UiRole : uint8_t {
+    kRectRole = 1,
+    kGroupRole = 2,
+    kGraphicRole = 4,
+    kSliderRole = 8,
+};
+
+uint8_t RolesOf(const Component& c) {
+    // A few dozen types reach the UI; a short list beats hashing here.
+    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, roles] : known)
+        if (t == type) return roles;
+    uint8_t roles = 0;
+    if (dynamic_cast<const RectTransform*>(&c)) roles |= kRectRole;
+    if (dynamic_cast<const CanvasGroup*>(&c))
+        roles |= kGroupRole;
+    else if (dynamic_cast<const Graphic*>(&c))
+        roles |= kGraphicRole;
+    else if (dynamic_cast<const Slider*>(&c))
+        roles |= kSliderRole;
+    known.emplace_back(type, roles);
+    return roles;
 }
 
 }  // namespace
@@ -84,26 +116,37 @@ void UiLayout::Visit(GameObject* object, const UiNode& parent, bool isCanvas) {
     const Transform& t = object->transform();
     if (!isCanvas) {
         Vec2 pivotAt = Vec2(t.localPosition());
-        if (auto* rect = object->GetComponent<RectTransform>()) {
+        RectTransform* rect = nullptr;
+        for (const auto& c : object->components())
+            if (RolesOf(*c) & kRectRole) {
+                rect = static_cast<RectTransform*>(c.get());
+                break;
+            }
+        if (rect) {
             const RectTransform::Placement p = rect->Place(parent.rectMin, parent.rectMax);
             pivotAt += p.pivotInParent;
             node.rectMin = p.rectMin;
             node.rectMax = p.rectMax;
         }
         const Vec3 scale = t.localScale();
-        node.toScreen = parent.toScreen * Translate(pivotAt) *
-                        RotateScale(t.localEulerAngles().z, Vec2(scale.x, scale.y));
+        const bool turned = t.localRotation() != Quat(1.f, 0.f, 0.f, 0.f);
+        const float degrees = turned ? t.localEulerAngles().z : 0.f;
+        node.toScreen =
+            parent.toScreen * Translate(pivotAt) * RotateScale(degrees, Vec2(scale.x, scale.y));
         node.depth = parent.depth + 1;
     }
     for (const auto& c : object->components()) {
         if (!c->enabled()) continue;
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+        const uint8_t roles = RolesOf(*c);
+        if (roles & kGroupRole) {
+            const auto* group = static_cast<const CanvasGroup*>(c.get());
             node.alpha *= Clamp01(group->alpha);
             node.blocksRaycasts = node.blocksRaycasts && group->blocksRaycasts;
-        } else if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-            if (!node.graphic) node.graphic = g;
-        } else if (auto* slider = dynamic_cast<Slider*>(c.get())) {
-            slider->SyncFill();  // before the children, which hold the fill, are placed
+        } else if (roles & kGraphicRole) {
+            if (!node.graphic) node.graphic = static_cast<Graphic*>(c.get());
+        } else if (roles & kSliderRole) {
+            // Before the children, which hold the fill, are placed.
+            static_cast<Slider*>(c.get())->SyncFill();
         }
     }
     nodes_.push_back(node);
