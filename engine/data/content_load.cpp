@@ -95,7 +95,7 @@ public:
                  std::function<bool(Object*)> accepts,
                  std::function<void(Object*)> assign) override {
         pending_.push_back(
-            {reference, &wanted, std::move(accepts), std::move(assign), where_, scope_});
+            {reference, &wanted, std::move(accepts), std::move(assign), field_.Where(), scope_});
     }
 
     // `sceneRoots`: paths start with a root's name; otherwise they start below the one root.
@@ -143,48 +143,50 @@ private:
     }
 
     void LoadComponent(GameObject* g, const json& v, const std::string& path, size_t index) {
-        const std::string label = "components[" + std::to_string(index) + "]";
-        if (!v.is_object()) Fail(path, label + ": expected an object, got " + JsonTypeName(v));
+        // Labels and places are put into words only when a message or a reference needs them:
+        // a scene has thousands of fields.
+        const auto label = [index] { return "components[" + std::to_string(index) + "]"; };
+        if (!v.is_object()) Fail(path, label() + ": expected an object, got " + JsonTypeName(v));
         auto type = v.find("type");
-        if (type == v.end() || !type->is_string()) Fail(path, label + ": needs a \"type\" name");
+        if (type == v.end() || !type->is_string()) Fail(path, label() + ": needs a \"type\" name");
         const std::string typeName = type->get<std::string>();
         const TypeInfo* info = TypeRegistry::Find(typeName);
         if (!info || !info->create)
-            Fail(path, label + ": unregistered component type \"" + typeName + "\"");
+            Fail(path, label() + ": unregistered component type \"" + typeName + "\"");
         Component* c = g->AddComponent(info->create());
         for (auto it = v.begin(); it != v.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!it->is_boolean())
-                    Fail(path, label + " " + typeName + ".enabled: expected true or false, got " +
+                    Fail(path, label() + " " + typeName + ".enabled: expected true or false, got " +
                                    JsonTypeName(*it));
                 c->SetEnabled(it->get<bool>());
             } else if (key == "fields") {
-                LoadFields(*c, *info, it.value(), path, label);
+                LoadFields(*c, *info, it.value(), path, index);
             } else {
-                Fail(path, label + " " + typeName + ": unknown key \"" + key + "\"");
+                Fail(path, label() + " " + typeName + ": unknown key \"" + key + "\"");
             }
         }
     }
 
     void LoadFields(Component& c, const TypeInfo& info, const json& fields, const std::string& path,
-                    const std::string& label) {
+                    size_t index) {
         if (!fields.is_object())
-            Fail(path, label + " " + info.name + ".fields: expected an object, got " +
-                           JsonTypeName(fields));
+            Fail(path, FieldPlace{&path, index, nullptr, nullptr}.Label() + " " + info.name +
+                           ".fields: expected an object, got " + JsonTypeName(fields));
         for (auto it = fields.begin(); it != fields.end(); ++it) {
-            const std::string fieldLabel = label + " " + info.name + "." + it.key();
+            const FieldPlace place{&path, index, &info.name, &it.key()};
             const FieldInfo* f = info.FindField(it.key());
-            if (!f) Fail(path, fieldLabel + ": no such field");
-            where_ = path + ": " + fieldLabel;
+            if (!f) Fail(path, place.Label() + ": no such field");
+            field_ = place;
             try {
                 f->load(c, it.value(), *this);
             } catch (const ContentError& e) {
-                Fail(path, fieldLabel + ": " + e.what());
+                Fail(path, place.Label() + ": " + e.what());
             }
         }
-        where_.clear();
+        field_ = {};
     }
 
     void ResolveOne(const Pending& p, bool sceneRoots) {
@@ -338,7 +340,20 @@ private:
     Build mode_;
     std::vector<GameObject*> roots_;
     std::vector<Pending> pending_;
-    std::string where_;
+    // The field being loaded, for the references it asks to resolve.
+    struct FieldPlace {
+        const std::string* path = nullptr;
+        size_t component = 0;
+        const std::string* type = nullptr;
+        const std::string* field = nullptr;  // null: the component's fields as a whole
+        std::string Label() const {
+            std::string label = "components[" + std::to_string(component) + "]";
+            if (field) label += " " + *type + "." + *field;
+            return label;
+        }
+        std::string Where() const { return path ? *path + ": " + Label() : std::string(); }
+    };
+    FieldPlace field_;
     int depth_ = 0;
 };
 
