@@ -1,10 +1,12 @@
 #include "game/combat/cannon_launcher_script.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/data/instantiate.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
 #include "game/combat/combat_rules.h"
+#include "game/drawing/piece.h"
 
 namespace mv {
 
@@ -27,7 +29,9 @@ void CannonLauncherScript::StartShooting() {
 void CannonLauncherScript::LaunchProjectile() {
     if (!InPlay() || !projectile || !shootingPoint) return;
     GameObject* ball = Instantiate(projectile.Get(), &shootingPoint->transform());
-    if (muzzle) muzzle->Play();
+    // Balls that missed would pile up over a long fight.
+    engine().Destroy(ball, kBallLifetime);
+    if (muzzle) PlayEffect(*muzzle);
     rb = ball->GetComponent<Rigidbody2D>();
     const Vec3 r3 = transform().right();
     const Vec2 r(r3.x, r3.y);

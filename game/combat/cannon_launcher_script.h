@@ -13,7 +13,8 @@ class CannonLauncherScript : public Component {
 public:
     static constexpr float kFirstShot = 1.5f;  // game seconds after the fight starts
     static constexpr float kInterval = 1.f;
-    static constexpr float kRecoil = 10.f;  // impulse on the cannon per shot
+    static constexpr float kRecoil = 10.f;       // impulse on the cannon per shot
+    static constexpr float kBallLifetime = 4.f;  // game seconds
 
     Ref<GameObject> projectile;  // template of one ball
     Ref<Rigidbody2D> rb;         // the last ball fired

@@ -103,7 +103,7 @@ void Rider::Struck(Piece& weaponPiece, GameObject& weaponObject) {
     Ref<GameObject> stick = weaponObject.GetComponent<Weapon>()->stickPoint;
     if (isEnemy) {
         log::Info("headshot WIN!");
-        if (weaponPiece.collideCritical) weaponPiece.collideCritical->Play();
+        if (weaponPiece.collideCritical) PlayEffect(*weaponPiece.collideCritical);
         gc->Win();
         ScheduleShot(kCameraDelay, &MultipleTargetCamera::VictoryZoom);
         BreakWeapons(lm ? lm->enemy : nullptr);

@@ -28,19 +28,18 @@ namespace mv {
 
 namespace {
 
-// The sound a template put beside something: an impact effect's, or a piece's own for its
-// break. One-shots, so that hits close together overlap instead of cutting each other off.
+// The sound a template put beside something: an impact effect's, or a piece's own for its break.
 void PlaySoundOf(GameObject* g) {
     if (auto* sound = g->GetComponent<AudioSource>(); sound && sound->clip)
         sound->PlayOneShot(sound->clip);
 }
 
+}  // namespace
+
 void PlayEffect(ParticleSystem& ps) {
     ps.Play();
     PlaySoundOf(ps.gameObject());
 }
-
-}  // namespace
 
 void Piece::Awake() {
     baseHP = hp;

@@ -251,8 +251,10 @@ TEST_F(CannonTest, FiresAfterOneAndAHalfSecondsThenEverySecondOnlyInPlay) {
     Seconds(2.f);
     EXPECT_EQ(muzzle->transform().childCount(), 3);
     SetState(States::win);
-    Seconds(3.f);
+    Seconds(1.5f);
     EXPECT_EQ(muzzle->transform().childCount(), 3);  // the rhythm runs, nothing leaves
+    Seconds(2.5f);
+    EXPECT_EQ(muzzle->transform().childCount(), 0) << "balls are cleared 4 s after their shot";
 }
 
 TEST(EffectScripts, SpearSparksAndTheSpearedFigure) {
