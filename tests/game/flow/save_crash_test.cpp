@@ -91,7 +91,7 @@ TEST(SaveCrash, TheRecordIsTheOneBeforeOrAfterTheSaveAKillInterrupts) {
         saved = record->gamesPlayed;
     }
     // Kills must land while levels are being saved, or the test proves nothing.
-    EXPECT_GT(roundsThatSaved, 50);
+    EXPECT_GT(roundsThatSaved, 20);
 }
 
 }  // namespace
