@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace mv {
 
@@ -97,6 +100,19 @@ constexpr uint8_t FrameHooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) hooks |= kUpdateHook;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>) hooks |= kLateUpdateHook;
     return hooks;
+}
+
+// dynamic_cast for walks that ask every component of many objects, often: whether a type is a
+// T is remembered per type, so the components that are not (most of them) cost no cast.
+template <class T>
+T* KindCast(Component* c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(*c);
+    for (const auto& [t, is] : known)
+        if (t == type) return is ? dynamic_cast<T*>(c) : nullptr;
+    T* cast = dynamic_cast<T*>(c);
+    known.emplace_back(type, cast != nullptr);
+    return cast;
 }
 
 }  // namespace mv

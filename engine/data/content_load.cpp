@@ -426,7 +426,7 @@ json ReadJsonFile(const std::filesystem::path& file, const std::string& source) 
     std::stringstream text;
     text << in.rdbuf();
     try {
-        return json::parse(text.str());
+        return json::parse(text.view());  // an opponent's file is 100 kB: no copy of it
     } catch (const json::parse_error& e) {
         throw ContentError(source + ": not JSON: " + e.what());
     }

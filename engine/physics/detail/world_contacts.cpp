@@ -36,7 +36,7 @@ void DeliverTo(GameObject* target, const char* hook, F&& call) {
         if (target->isDestroying() || !target->activeInHierarchy()) return;
         Component* c = list[i].get();
         if (!Usable(c)) continue;
-        auto* handler = dynamic_cast<ContactHandler*>(c);
+        auto* handler = KindCast<ContactHandler>(c);
         if (!handler) continue;
         try {
             call(*handler);
