@@ -162,7 +162,8 @@ ink_pot = node("InkPot", [rect((0.5, 1), (0, -250), (760, 64)),
                 label("OutInkText", "墨水用完了！", pos=(0, -80), size=(600, 70), font=50,
                       color="#FF5252", active=False)])
 
-draw_layer = full("DrawLayer", children=[
+# Each screen tells the host when it is shown; the first one also starts the host bridge.
+draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"}], children=[
     button("SettingsBtn", "设置", (0, 1), (110, -96), (160, 160), "#455A64",
            [ui_call("ShowSettings", UI)], font=52, sprite="circle"),
     coin_counter("CoinsPanel", "CoinsCaption"),
@@ -226,7 +227,7 @@ enemy_widget = node("EnemyWidget", [rect((1, 1), (-30, -170), (460, 110), pivot=
           for i, c in enumerate(["#E53935", "#1E88E5", "#43A047", "#FDD835", "#8E24AA"])]),
 ])
 
-gameplay_layer = full("GameplayLayer", children=[
+gameplay_layer = full("GameplayLayer", [{"type": "GameStart"}], children=[
     player_widget,
     coin_counter("CoinsPanel", "CoinsCaption", pos=(-30, -40)),
     enemy_widget,
@@ -294,7 +295,7 @@ win_layer = dim_layer("WinLayer", [
     # Where the triple offer was.
     button("NextBtn", "下一关", (0.5, 0), (0, 490), (600, 200), GREEN,
            [ui_call("NextLevel", target_type=GC)], font=84, active=False),
-])
+], extra=[{"type": "FloatWindow"}])
 
 # ---- lose screen -----------------------------------------------------------------------------
 gameover_layer = dim_layer("GameoverLayer", [
@@ -308,7 +309,7 @@ gameover_layer = dim_layer("GameoverLayer", [
            [ui_call("RestartAfterLose", target_type=GC)], font=80, active=False),
     video_button("CenteredRewardedRestartBtn", "同一对手再战", (0.5, 0.5), (0, -260), (600, 180),
                  BLUE, [ui_call("RewardedRestart", target_type=GC)], active=False),
-])
+], extra=[{"type": "GameOver"}])
 
 # ---- settings and exit -----------------------------------------------------------------------
 sound_switch = node("SoundSwitch", [rect((1, 0.5), (-150, 0), (220, 110)), image("#00000000"),
@@ -336,7 +337,7 @@ settings_layer = dim_layer("SettingsLayer", [
         button("CloseBtn", "关闭", (0.5, 0), (0, 110), (460, 160), BLUE,
                [ui_call("HideSettings", UI)], font=64),
     ]),
-])
+], extra=[{"type": "Pause"}])
 
 exit_layer = dim_layer("ExitLayer", [
     panel("Panel", (840, 560), children=[
