@@ -133,6 +133,12 @@ def badge_set(name, anchor, pos, size=140):
     return node(name, [rect(anchor, pos, (size, size))], [badge(v, size) for v in BADGES])
 
 
+def shown_sound(clip):
+    """A sound that plays each time its screen is shown."""
+    return {"type": "AudioSource", "fields": {"clip": clip, "mixerGroup": "Master",
+                                              "playOnAwake": True, "volume": 0.8}}
+
+
 def full(name, comps=None, children=None, active=True):
     return node(name, [rect(stretch=True)] + (comps or []), children, active)
 
@@ -295,7 +301,7 @@ win_layer = dim_layer("WinLayer", [
     # Where the triple offer was.
     button("NextBtn", "下一关", (0.5, 0), (0, 490), (600, 200), GREEN,
            [ui_call("NextLevel", target_type=GC)], font=84, active=False),
-], extra=[{"type": "FloatWindow"}])
+], extra=[{"type": "FloatWindow"}, shown_sound("win")])
 
 # ---- lose screen -----------------------------------------------------------------------------
 gameover_layer = dim_layer("GameoverLayer", [
@@ -309,7 +315,7 @@ gameover_layer = dim_layer("GameoverLayer", [
            [ui_call("RestartAfterLose", target_type=GC)], font=80, active=False),
     video_button("CenteredRewardedRestartBtn", "同一对手再战", (0.5, 0.5), (0, -260), (600, 180),
                  BLUE, [ui_call("RewardedRestart", target_type=GC)], active=False),
-], extra=[{"type": "GameOver"}])
+], extra=[{"type": "GameOver"}, shown_sound("lose")])
 
 # ---- settings and exit -----------------------------------------------------------------------
 sound_switch = node("SoundSwitch", [rect((1, 0.5), (-150, 0), (220, 110)), image("#00000000"),
