@@ -57,7 +57,11 @@ public:
         if (!g) return nullptr;
         if (Inside(g)) {
             std::string path = PathInside(g);
-            if (c) path += ":" + ComponentSegment(*c);
+            if (c) {
+                // Two appends: GCC 12 at -O3 warns (falsely) about ":" + std::string here.
+                path += ':';
+                path += ComponentSegment(*c);
+            }
             return path;
         }
         if (auto resource = Resources::PathOf(g)) return {{"template", *resource}};

@@ -95,7 +95,9 @@ TEST_F(JointsTest, KinematicDrawingBecomesOneDynamicBodyInItsPose) {
     // Drawn pieces are kinematic and joined while drawing, then made dynamic one by one.
     std::vector<Rigidbody2D*> pieces;
     for (int i = 0; i < 8; ++i) {
-        pieces.push_back(Box("p" + std::to_string(i), {0.55f * i, 0.3f * i}, {0.5f, 0.5f}, 1.f));
+        std::string name = "p";  // not "p" + to_string: GCC 12 -O3 warns falsely on it
+        name += std::to_string(i);
+        pieces.push_back(Box(name, {0.55f * i, 0.3f * i}, {0.5f, 0.5f}, 1.f));
         pieces.back()->SetIsKinematic(true);
         if (i > 0) Join(pieces[i], pieces[i - 1]);
     }

@@ -31,7 +31,11 @@ LevelContent Content(int predefined = 3) {
     c.bossArenaIds = {1, 0};
     c.bossArenaCount = 2;
     std::string names;
-    for (int i = 0; i < std::max(predefined, 5); ++i) names += "N" + std::to_string(i) + "\n";
+    for (int i = 0; i < std::max(predefined, 5); ++i) {
+        names += 'N';  // appends, not "N" + to_string: GCC 12 -O3 warns falsely on it
+        names += std::to_string(i);
+        names += '\n';
+    }
     names += "Boss A\nBoss B";
     const NameLists lists = SplitNames(names, c.bossCount());
     c.nameList = lists.nameList;
