@@ -290,7 +290,7 @@ void UpgradeManager::AfterUpgrade(bool dontPlayAnim) {
     UpdateData();
     if (GameController* gc = GameController::inst.Get()) gc->Save(nullptr);
     if (!dontPlayAnim) {
-        if (ParticleSystem* ps = upgradePS.Get()) ps->Play();
+        if (ParticleSystem* ps = upgradePS.Get()) PlayEffect(*ps);
         if (UpgradeButton* speed = btnSpeed.Get())
             if (Transform* parent = speed->transform().parent()) {
                 GameObject* row = parent->gameObject();

@@ -3,6 +3,7 @@
 
 #include "engine/data/instantiate.h"
 #include "engine/data/resources.h"
+#include "engine/render/particle_system.h"
 
 namespace mv::test {
 namespace {
@@ -57,6 +58,8 @@ TEST_F(Templates, ThePanelsButtonsBuyTheirOwnKind) {
         EXPECT_EQ(ub->priceCaption->text, "$20");
         b->Press();
         EXPECT_EQ(m->*k.level, 2);
+        ASSERT_TRUE(m->upgradePS);
+        EXPECT_TRUE(m->upgradePS->isPlaying()) << "every purchase shows the upgrade burst";
         EXPECT_EQ(ub->levelCaption->text, "等级 2");
         Seconds(1.1f);  // the row is back
     }
