@@ -7,16 +7,8 @@
 //   make_bosses <out dir>
 
 #include "engine/core/engine.h"
-#include "engine/data/content_file.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/resources.h"
-#include "engine/data/scene_files.h"
-#include "engine/input/input.h"
-#include "engine/physics/collider2d.h"
-#include "engine/physics/rigidbody2d.h"
-#include "engine/platform/preferences.h"
-#include "engine/render/render_system.h"
-#include "engine/ui/animator.h"
 #include "game/combat/boss.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/cart_template.h"
@@ -24,7 +16,7 @@
 #include "game/drawing/piece.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
-#include "game/game_setup.h"
+#include "tools/authoring/cart_authoring.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,7 +28,7 @@
 namespace mv {
 namespace {
 
-using Stroke = std::vector<Vec2>;
+using authoring::Stroke;
 
 // The hubs and the seat of the blueprint, before it is blown up.
 struct Frame {
@@ -73,22 +65,6 @@ const BossRecipe kBosses[] = {
     {"Boss_2", "Prefabs/Blueprints/Cart_2", 2, 1.5f, CrystalFrame},
 };
 
-// Pointer down at the first corner, held along the stroke a frame per sampling step, up at the
-// end: the same input a player's finger gives.
-void DrawStroke(Engine& engine, Draw& draw, const Stroke& s) {
-    std::vector<Vec3> pts;
-    for (size_t i = 1; i < s.size(); ++i) {
-        const float len = glm::distance(s[i - 1], s[i]);
-        for (float t = 0.f; t < len; t += 0.2f)
-            pts.push_back(Vec3(s[i - 1] + (s[i] - s[i - 1]) * (t / len), Draw::kStrokeDepth));
-    }
-    pts.push_back(Vec3(s.back(), Draw::kStrokeDepth));
-    draw.HandleInput(pts.front(), true, true, false);
-    for (size_t i = 1; i < pts.size(); ++i) draw.HandleInput(pts[i], false, true, false);
-    draw.HandleInput(pts.back(), false, false, true);
-    engine.RunFrames(4);
-}
-
 // Every direct child is a piece: scaling positions and scales about the root keeps the frame's
 // shape, and the joints take their poses from the scaled cart when it is loaded.
 void BlowUp(Cart& cart, float k) {
@@ -96,56 +72,6 @@ void BlowUp(Cart& cart, float k) {
         t->SetLocalPosition(t->localPosition() * k);
         t->SetLocalScale(t->localScale() * k);
     }
-}
-
-float Tilt(const Piece& p) {
-    float a = std::fmod(p.rb->rotation(), 360.f);
-    if (a > 180.f) a -= 360.f;
-    if (a < -180.f) a += 360.f;
-    return std::fabs(a);
-}
-
-// Alone on the floor for 3 s, then pushed: it must keep its wheels, stay upright and roll.
-bool Trial(Engine& engine, const std::filesystem::path& file, std::string& why) {
-    GameObject* t = nullptr;
-    try {
-        t = LoadTemplateFile(engine, file);
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    if (!t) return why = "does not load: " + why, false;
-    Cart* c = Instantiate(t, Vec3(14.f, 0.f, 1.f), QuatIdentity())->GetComponent<Cart>();
-    if (!c || !c->seat || !c->seat->rb) return why = "no cart with a seat", false;
-    c->Activate();
-    const float seatY = c->seat->rb->position().y;
-    auto wheelsHeld = [c] {
-        for (auto& w : c->wheels)
-            if (!w || !w->alive) return false;
-        return c->wheels.size() >= 2;
-    };
-    auto upright = [c, seatY] {
-        return Tilt(*c->seat) < 35.f && c->seat->rb->position().y > seatY - 0.5f;
-    };
-    bool ok = true;
-    engine.RunFrames(180);
-    if (!wheelsHeld())
-        ok = false, why = "lost a wheel";
-    else if (!upright())
-        ok = false, why = "fell over";
-    if (ok) {
-        const float x0 = c->seat->rb->position().x;
-        for (auto& p : c->gameObject()->GetComponentsInChildren<Piece>())
-            if (p->rb) p->rb->SetVelocity({-4.f, 0.f});
-        engine.RunFrames(60);
-        if (x0 - c->seat->rb->position().x < 1.f)
-            ok = false, why = "does not roll";
-        else if (!upright() || !wheelsHeld())
-            ok = false, why = "tips when pushed";
-    }
-    engine.Destroy(c->gameObject());
-    engine.Destroy(t);
-    engine.RunFrames(1);
-    return ok;
 }
 
 bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
@@ -170,7 +96,7 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
     if (f.back.x > f.front.x) std::swap(f.back, f.front);
     for (const Stroke& s : recipe.frame(f)) {
         if (draw.Ink() <= Draw::kMinInkToStart) break;
-        DrawStroke(engine, draw, s);
+        authoring::DrawStroke(engine, draw, s);
     }
     draw.Activate();
     gc.PostprocessPrefab();
@@ -194,7 +120,7 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
     engine.Destroy(cart->gameObject());
     engine.RunFrames(1);
     std::string why;
-    if (!Trial(engine, scratch, why)) {
+    if (!authoring::Trial(engine, scratch, {0.5f, 2}, why)) {
         std::fprintf(stderr, "%s refused: %s\n", recipe.name, why.c_str());
         std::filesystem::remove(scratch);
         return false;
@@ -205,30 +131,10 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
 }
 
 int Run(const std::filesystem::path& out) {
-    Resources::SetRoot(MOSSVALE_SOURCE_ASSETS);
-    Animator::SetClipRoot(MOSSVALE_SOURCE_ASSETS);
-    PlayerPrefs::Install(MakeMemoryPreferences());
-    RegisterGameTypes();
+    authoring::PrepareAssets();
     Engine engine;
-    InstallSceneFiles(engine);
-    InputFeed::Reset();
-    AddGameSystems(engine);
-    engine.AddSystem<RenderSystem>(engine, nullptr);
-    std::string error;
-    if (!engine.LoadSceneNow("Game", error)) {
-        std::fprintf(stderr, "cannot load the game scene: %s\n", error.c_str());
-        return 1;
-    }
-    engine.RunFrames(10);
-    GameController* gc = GameController::Instance();
-    if (!gc || !gc->drawSystem) {
-        std::fprintf(stderr, "the game scene has no controller with a drawing system\n");
-        return 1;
-    }
-    // The trials get a floor of their own, wide enough for a boss that is pushed.
-    GameObject* floor = engine.CreateGameObject("TrialFloor");
-    floor->transform().SetPosition({14.f, -1.f, 0.f});
-    floor->AddComponent<BoxCollider2D>()->size = {60.f, 2.f};
+    GameController* gc = authoring::OpenGameScene(engine);
+    if (!gc) return 1;
     std::filesystem::create_directories(out);
     int failed = 0;
     for (const BossRecipe& recipe : kBosses)

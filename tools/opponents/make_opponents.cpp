@@ -6,29 +6,19 @@
 //   make_opponents <out dir> [count] [seed]
 
 #include "engine/core/engine.h"
-#include "engine/data/content_file.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/resources.h"
-#include "engine/data/scene_files.h"
-#include "engine/input/input.h"
-#include "engine/physics/collider2d.h"
-#include "engine/physics/rigidbody2d.h"
-#include "engine/platform/log.h"
-#include "engine/platform/preferences.h"
-#include "engine/render/render_system.h"
-#include "engine/ui/animator.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/cart_template.h"
 #include "game/drawing/draw.h"
 #include "game/drawing/piece.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
-#include "game/game_setup.h"
+#include "tools/authoring/cart_authoring.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -48,7 +38,7 @@ struct Dice {
     int Pick(int n) { return static_cast<int>(gen() % static_cast<uint32_t>(n)); }
 };
 
-using Stroke = std::vector<Vec2>;
+using authoring::Stroke;
 
 // What the pattern is laid out around: the wheel hubs and the seat.
 struct Frame {
@@ -124,106 +114,14 @@ std::vector<Stroke> Generate(const Frame& f, Dice& d) {
     return out;
 }
 
-// Pointer down at the first point, held along the stroke a frame per sampling step, up at the end.
-void DrawStroke(Engine& engine, Draw& draw, const Stroke& s) {
-    std::vector<Vec3> pts;
-    for (size_t i = 1; i < s.size(); ++i) {
-        const float len = glm::distance(s[i - 1], s[i]);
-        for (float t = 0.f; t < len; t += 0.2f)
-            pts.push_back(Vec3(s[i - 1] + (s[i] - s[i - 1]) * (t / len), Draw::kStrokeDepth));
-    }
-    pts.push_back(Vec3(s.back(), Draw::kStrokeDepth));
-    draw.HandleInput(pts.front(), true, true, false);
-    for (size_t i = 1; i < pts.size(); ++i) draw.HandleInput(pts[i], false, true, false);
-    draw.HandleInput(pts.back(), false, false, true);
-    engine.RunFrames(4);
-}
-
-float Tilt(const Piece& p) {
-    float a = std::fmod(p.rb->rotation(), 360.f);
-    if (a > 180.f) a -= 360.f;
-    if (a < -180.f) a += 360.f;
-    return std::fabs(a);
-}
-
-// The seat keeps its height: a seat that came loose and dropped onto the frame or the floor
-// would lose the match the moment the fight starts.
-bool Upright(const Cart& c, float seatY) {
-    return c.seat && c.seat->rb && Tilt(*c.seat) < 35.f && c.seat->rb->position().y > seatY - 0.35f;
-}
-
-bool WheelsHeld(const Cart& c) {
-    if (c.wheels.empty()) return false;
-    for (auto& w : c.wheels)
-        if (!w || !w->alive) return false;
-    return true;
-}
-
-// The written cart, loaded back and left alone on the floor, then pushed.
-bool Trial(Engine& engine, const std::filesystem::path& file, std::string& why) {
-    GameObject* t = nullptr;
-    try {
-        t = LoadTemplateFile(engine, file);
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    if (!t) return why = "does not load: " + why, false;
-    Cart* c = Instantiate(t, Vec3(14.f, 0.f, 1.f), QuatIdentity())->GetComponent<Cart>();
-    if (!c) return why = "no cart", false;
-    c->Activate();
-    if (!c->seat || !c->seat->rb) return why = "no seat", false;
-    const float seatY = c->seat->rb->position().y;
-    bool ok = true;
-    engine.RunFrames(180);
-    if (!WheelsHeld(*c))
-        ok = false, why = "lost a wheel";
-    else if (!Upright(*c, seatY))
-        ok = false, why = "fell over: tilt " + std::to_string(Tilt(*c->seat)) + " y " +
-                          std::to_string(c->seat->rb->position().y);
-    if (ok) {
-        const float x0 = c->seat->rb->position().x;
-        for (auto& p : c->gameObject()->GetComponentsInChildren<Piece>())
-            if (p->rb) p->rb->SetVelocity({-4.f, 0.f});
-        engine.RunFrames(60);
-        const float moved = x0 - c->seat->rb->position().x;
-        if (moved < 1.f)
-            ok = false, why = "does not roll";
-        else if (!Upright(*c, seatY) || !WheelsHeld(*c))
-            ok = false, why = "tips when pushed";
-    }
-    engine.Destroy(c->gameObject());
-    engine.Destroy(t);
-    engine.RunFrames(1);
-    return ok;
-}
-
 int Run(const std::filesystem::path& out, int count, uint32_t seed) {
-    Resources::SetRoot(MOSSVALE_SOURCE_ASSETS);
-    Animator::SetClipRoot(MOSSVALE_SOURCE_ASSETS);
-    PlayerPrefs::Install(MakeMemoryPreferences());
-    RegisterGameTypes();
+    authoring::PrepareAssets();
     EngineOptions options;
     options.seed = seed;
     Engine engine(options);
-    InstallSceneFiles(engine);
-    InputFeed::Reset();
-    AddGameSystems(engine);
-    engine.AddSystem<RenderSystem>(engine, nullptr);
+    GameController* gc = authoring::OpenGameScene(engine);
+    if (!gc) return 1;
     std::string error;
-    if (!engine.LoadSceneNow("Game", error)) {
-        std::fprintf(stderr, "cannot load the game scene: %s\n", error.c_str());
-        return 1;
-    }
-    engine.RunFrames(10);
-    GameController* gc = GameController::Instance();
-    if (!gc || !gc->drawSystem) {
-        std::fprintf(stderr, "the game scene has no controller with a drawing system\n");
-        return 1;
-    }
-    // The arenas wait for a level; the trials get a floor of their own, far from the drawing.
-    GameObject* floor = engine.CreateGameObject("TrialFloor");
-    floor->transform().SetPosition({14.f, -1.f, 0.f});
-    floor->AddComponent<BoxCollider2D>()->size = {60.f, 2.f};
     std::filesystem::create_directories(out);
     const std::filesystem::path scratch = out / ".trial.json";
     Dice dice(seed);
@@ -250,7 +148,7 @@ int Run(const std::filesystem::path& out, int count, uint32_t seed) {
         if (f.back.x > f.front.x) std::swap(f.back, f.front);
         for (const Stroke& s : Generate(f, dice)) {
             if (draw.Ink() <= Draw::kMinInkToStart) break;
-            DrawStroke(engine, draw, s);
+            authoring::DrawStroke(engine, draw, s);
         }
         draw.Activate();
         gc->PostprocessPrefab();
@@ -262,7 +160,7 @@ int Run(const std::filesystem::path& out, int count, uint32_t seed) {
         }
         engine.Destroy(cart->gameObject());
         engine.RunFrames(1);
-        if (!Trial(engine, scratch, why)) {
+        if (!authoring::Trial(engine, scratch, {0.35f, 1}, why)) {
             std::printf("try %d refused: %s\n", tries, why.c_str());
             continue;
         }

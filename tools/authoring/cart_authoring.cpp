@@ -1,0 +1,129 @@
+#include "tools/authoring/cart_authoring.h"
+
+#include "engine/data/content_file.h"
+#include "engine/data/instantiate.h"
+#include "engine/data/resources.h"
+#include "engine/data/scene_files.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/platform/preferences.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/animator.h"
+#include "game/drawing/cart.h"
+#include "game/drawing/draw.h"
+#include "game/drawing/piece.h"
+#include "game/flow/game_controller.h"
+#include "game/game_setup.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+namespace mv::authoring {
+
+void PrepareAssets() {
+    Resources::SetRoot(MOSSVALE_SOURCE_ASSETS);
+    Animator::SetClipRoot(MOSSVALE_SOURCE_ASSETS);
+    PlayerPrefs::Install(MakeMemoryPreferences());
+    RegisterGameTypes();
+}
+
+GameController* OpenGameScene(Engine& engine) {
+    InstallSceneFiles(engine);
+    InputFeed::Reset();
+    AddGameSystems(engine);
+    engine.AddSystem<RenderSystem>(engine, nullptr);
+    std::string error;
+    if (!engine.LoadSceneNow("Game", error)) {
+        std::fprintf(stderr, "cannot load the game scene: %s\n", error.c_str());
+        return nullptr;
+    }
+    engine.RunFrames(10);
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->drawSystem) {
+        std::fprintf(stderr, "the game scene has no controller with a drawing system\n");
+        return nullptr;
+    }
+    // The arenas wait for a level; the trials get a floor wide enough for a pushed boss.
+    GameObject* floor = engine.CreateGameObject("TrialFloor");
+    floor->transform().SetPosition({14.f, -1.f, 0.f});
+    floor->AddComponent<BoxCollider2D>()->size = {60.f, 2.f};
+    return gc;
+}
+
+void DrawStroke(Engine& engine, Draw& draw, const Stroke& s) {
+    std::vector<Vec3> pts;
+    for (size_t i = 1; i < s.size(); ++i) {
+        const float len = glm::distance(s[i - 1], s[i]);
+        for (float t = 0.f; t < len; t += 0.2f)
+            pts.push_back(Vec3(s[i - 1] + (s[i] - s[i - 1]) * (t / len), Draw::kStrokeDepth));
+    }
+    pts.push_back(Vec3(s.back(), Draw::kStrokeDepth));
+    draw.HandleInput(pts.front(), true, true, false);
+    for (size_t i = 1; i < pts.size(); ++i) draw.HandleInput(pts[i], false, true, false);
+    draw.HandleInput(pts.back(), false, false, true);
+    engine.RunFrames(4);
+}
+
+float Tilt(const Piece& p) {
+    float a = std::fmod(p.rb->rotation(), 360.f);
+    if (a > 180.f) a -= 360.f;
+    if (a < -180.f) a += 360.f;
+    return std::fabs(a);
+}
+
+bool Trial(Engine& engine, const std::filesystem::path& file, const TrialLimits& limits,
+           std::string& why) {
+    GameObject* t = nullptr;
+    try {
+        t = LoadTemplateFile(engine, file);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (!t) return why = "does not load: " + why, false;
+    GameObject* copy = Instantiate(t, Vec3(14.f, 0.f, 1.f), QuatIdentity());
+    Cart* c = copy->GetComponent<Cart>();
+    if (!c || !c->seat || !c->seat->rb) {
+        engine.Destroy(copy);
+        engine.Destroy(t);
+        engine.RunFrames(1);
+        return why = "no cart with a seat", false;
+    }
+    c->Activate();
+    const float seatY = c->seat->rb->position().y;
+    auto wheelsHeld = [c, &limits] {
+        if (c->wheels.size() < limits.minWheels) return false;
+        for (auto& w : c->wheels)
+            if (!w || !w->alive) return false;
+        return true;
+    };
+    // A seat that came loose and dropped onto the frame or the floor would lose the match the
+    // moment the fight starts.
+    auto upright = [c, seatY, &limits] {
+        return Tilt(*c->seat) < 35.f && c->seat->rb->position().y > seatY - limits.seatDrop;
+    };
+    bool ok = true;
+    engine.RunFrames(180);
+    if (!wheelsHeld())
+        ok = false, why = "lost a wheel";
+    else if (!upright())
+        ok = false, why = "fell over: tilt " + std::to_string(Tilt(*c->seat)) + " y " +
+                          std::to_string(c->seat->rb->position().y);
+    if (ok) {
+        const float x0 = c->seat->rb->position().x;
+        for (auto& p : c->gameObject()->GetComponentsInChildren<Piece>())
+            if (p->rb) p->rb->SetVelocity({-4.f, 0.f});
+        engine.RunFrames(60);
+        if (x0 - c->seat->rb->position().x < 1.f)
+            ok = false, why = "does not roll";
+        else if (!upright() || !wheelsHeld())
+            ok = false, why = "tips when pushed";
+    }
+    engine.Destroy(c->gameObject());
+    engine.Destroy(t);
+    engine.RunFrames(1);
+    return ok;
+}
+
+}  // namespace mv::authoring
