@@ -6,6 +6,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
+#include "game/economy/offline_earnings_view.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
 #include "game/ui/ui_manager.h"
@@ -142,6 +143,14 @@ void Autoplay::BeginFrame() {
     using S = GameController::States;
     switch (phase_) {
         case Phase::WaitLevel:
+            // After a long time away the offline earnings dialog covers the screen: take them.
+            if (OfflineEarningsView* offline = OfflineEarningsView::inst.Get();
+                offline && Shown(offline->view)) {
+                if (framesInPhase_ > 10)
+                    if (Transform* claim = offline->view->transform().Find("Panel/ClaimBtn"))
+                        if (Click(claim->gameObject())) framesInPhase_ = 0;
+                break;
+            }
             if (gc->State == S::draw && framesInPhase_ > 10) {
                 StartLevel();
                 framesInPhase_ = 0;
