@@ -190,4 +190,19 @@ void Draw::Update() {
                 Input::GetMouseButton(0), Input::GetMouseButtonUp(0), Input::GetKey("Space"));
 }
 
+void TraceStroke(Draw& draw, const std::vector<Vec2>& corners, float step) {
+    if (corners.empty()) return;
+    std::vector<Vec3> pts;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const Vec2 from = corners[i - 1], to = corners[i];
+        const float len = glm::distance(from, to);
+        for (float t = 0.f; t < len; t += step)
+            pts.push_back(Vec3(from + (to - from) * (t / len), Draw::kStrokeDepth));
+    }
+    pts.push_back(Vec3(corners.back(), Draw::kStrokeDepth));
+    draw.HandleInput(pts.front(), true, true, false);
+    for (size_t i = 1; i < pts.size(); ++i) draw.HandleInput(pts[i], false, true, false);
+    draw.HandleInput(pts.back(), false, false, true);
+}
+
 }  // namespace mv

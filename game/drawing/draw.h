@@ -76,4 +76,9 @@ private:
     TweenRef shake_;
 };
 
+// A finger's stroke through `corners` on the drawing plane, sampled every `step`: down at the
+// first point, held through the rest, up at the last, all in one go. For the authoring tools and
+// tests; the caller runs the frames in which the pieces appear.
+void TraceStroke(Draw& draw, const std::vector<Vec2>& corners, float step = Draw::drawStep);
+
 }  // namespace mv

@@ -53,16 +53,7 @@ GameController* OpenGameScene(Engine& engine) {
 }
 
 void DrawStroke(Engine& engine, Draw& draw, const Stroke& s) {
-    std::vector<Vec3> pts;
-    for (size_t i = 1; i < s.size(); ++i) {
-        const float len = glm::distance(s[i - 1], s[i]);
-        for (float t = 0.f; t < len; t += 0.2f)
-            pts.push_back(Vec3(s[i - 1] + (s[i] - s[i - 1]) * (t / len), Draw::kStrokeDepth));
-    }
-    pts.push_back(Vec3(s.back(), Draw::kStrokeDepth));
-    draw.HandleInput(pts.front(), true, true, false);
-    for (size_t i = 1; i < pts.size(); ++i) draw.HandleInput(pts[i], false, true, false);
-    draw.HandleInput(pts.back(), false, false, true);
+    TraceStroke(draw, s, 0.2f);
     engine.RunFrames(4);
 }
 

@@ -30,18 +30,8 @@ Vec2 At(const Ref<Piece>& p) {
     return Vec2(p->transform().position());
 }
 
-// Pointer down, held along the corners a sampling step a frame, up at the end: as a finger does.
 void DrawThrough(GameWorld& world, Draw& draw, const std::vector<Vec2>& corners) {
-    std::vector<Vec3> pts;
-    for (size_t i = 1; i < corners.size(); ++i) {
-        const float len = glm::distance(corners[i - 1], corners[i]);
-        for (float t = 0.f; t < len; t += Draw::drawStep)
-            pts.push_back(Vec3(glm::mix(corners[i - 1], corners[i], t / len), Draw::kStrokeDepth));
-    }
-    pts.push_back(Vec3(corners.back(), Draw::kStrokeDepth));
-    draw.HandleInput(pts.front(), true, true, false);
-    for (size_t i = 1; i < pts.size(); ++i) draw.HandleInput(pts[i], false, true, false);
-    draw.HandleInput(pts.back(), false, false, true);
+    TraceStroke(draw, corners);
     world.Seconds(0.5f);  // the pieces appear one by one
 }
 

@@ -39,23 +39,10 @@ protected:
         if (!t) return nullptr;
         return Instantiate(t)->GetComponent<Cart>();
     }
-    // Pointer down at the first point, held through the rest a frame each, up at the last.
-    void DrawThrough(Draw& d, const std::vector<Vec3>& pts) {
-        d.HandleInput(pts.front(), true, true, false);
-        for (size_t i = 1; i < pts.size(); ++i) d.HandleInput(pts[i], false, true, false);
-        d.HandleInput(pts.back(), false, false, true);
+    // A finger's stroke through the corners, then the frames in which its pieces appear.
+    void DrawThrough(Draw& d, const std::vector<Vec2>& corners) {
+        TraceStroke(d, corners, 0.2f);
         Frames(10);
-    }
-    static std::vector<Vec3> Path(std::initializer_list<Vec2> corners, float step = 0.2f) {
-        std::vector<Vec3> out;
-        const std::vector<Vec2> c(corners);
-        for (size_t i = 1; i < c.size(); ++i) {
-            const float len = glm::distance(c[i - 1], c[i]);
-            for (float s = 0.f; s < len; s += step)
-                out.push_back(Vec3(c[i - 1] + (c[i] - c[i - 1]) * (s / len), -2.f));
-        }
-        out.push_back(Vec3(c.back(), -2.f));
-        return out;
     }
 
     LevelManager* lm = nullptr;
@@ -134,7 +121,7 @@ TEST_F(AuthoringTest, ADrawnCartBecomesAnOpponentTemplateThatLoadsBack) {
     ASSERT_EQ(lm->player, cart);
     EXPECT_EQ(cart->transform().position(), Vec3(-2.f, 0.f, 0.f));
     // Wheel to wheel under the seat, then up through the seat.
-    DrawThrough(*d, Path({{-3.6f, 0.6f}, {-0.4f, 0.6f}, {-2.f, 1.3f}}));
+    DrawThrough(*d, {{-3.6f, 0.6f}, {-0.4f, 0.6f}, {-2.f, 1.3f}});
     const size_t drawn = cart->pieces.size();
     ASSERT_GE(drawn, 4u);
     EXPECT_LT(d->Ink(), 20.f);
