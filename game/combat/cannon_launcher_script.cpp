@@ -6,7 +6,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
 #include "game/combat/combat_rules.h"
-#include "game/drawing/piece.h"
+#include "game/drawing/effects.h"
 
 namespace mv {
 

@@ -9,6 +9,7 @@
 #include "game/camera/multiple_target_camera.h"
 #include "game/combat/combat_rules.h"
 #include "game/drawing/cart.h"
+#include "game/drawing/effects.h"
 #include "game/drawing/piece.h"
 #include "game/drawing/weapon.h"
 #include "game/flow/game_controller.h"

@@ -1,6 +1,7 @@
 #include "game/drawing/piece.h"
 
-#include "engine/audio/audio_source.h"
+#include "game/drawing/effects.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/data/instantiate.h"
@@ -14,6 +15,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/coin.h"
+#include "game/drawing/effects.h"
 #include "game/drawing/piece_hp.h"
 #include "game/drawing/piece_visual.h"
 #include "game/drawing/weapon.h"
@@ -25,21 +27,6 @@
 #include <cmath>
 
 namespace mv {
-
-namespace {
-
-// The sound a template put beside something: an impact effect's, or a piece's own for its break.
-void PlaySoundOf(GameObject* g) {
-    if (auto* sound = g->GetComponent<AudioSource>(); sound && sound->clip)
-        sound->PlayOneShot(sound->clip);
-}
-
-}  // namespace
-
-void PlayEffect(ParticleSystem& ps) {
-    ps.Play();
-    PlaySoundOf(ps.gameObject());
-}
 
 void Piece::Awake() {
     baseHP = hp;
@@ -118,7 +105,7 @@ void Piece::FadeColour() {
 void Piece::Break() {
     alive = false;
     damage = 0.f;
-    PlaySoundOf(gameObject());
+    PlaySoundOf(*gameObject());
     GameController* gc = GameController::Instance();
     if (gc && gc->levelManager && cart && gc->levelManager->enemy == cart.Get()) {
         Ref<Piece> self(this);

@@ -68,8 +68,4 @@ private:
     void Break();
 };
 
-// Plays an effect and the sound its template put beside it, as a one-shot so that hits close
-// together overlap instead of cutting each other off.
-void PlayEffect(ParticleSystem& effect);
-
 }  // namespace mv

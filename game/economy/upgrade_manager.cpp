@@ -10,6 +10,7 @@
 #include "engine/ui/slider.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/draw.h"
+#include "game/drawing/effects.h"
 #include "game/drawing/piece.h"
 #include "game/economy/offline_earnings_view.h"
 #include "game/economy/upgrade_button.h"
