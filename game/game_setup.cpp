@@ -17,6 +17,7 @@
 #include "game/economy/economy_types.h"
 #include "game/flow/flow_types.h"
 #include "game/host/host_types.h"
+#include "game/ui/save_problem_tip.h"
 #include "game/ui/ui_types.h"
 
 namespace mv {
@@ -52,6 +53,7 @@ void AddGameSystems(Engine& engine, const SystemOptions& options) {
     AudioOptions audio;
     audio.openDevice = options.audioDevice;
     engine.AddSystem<AudioSystem>(engine, audio);
+    engine.AddSystem<SaveProblemTip>();
 }
 
 }  // namespace mv

@@ -185,7 +185,10 @@ private:
         CURL* e = t->easy;
         curl_easy_setopt(e, CURLOPT_URL, t->request->url().c_str());
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A request that began encrypted stays encrypted: no redirect down to plain http.
+        const bool secure = t->request->url().rfind("https://", 0) == 0 ||
+                            t->request->url().rfind("HTTPS://", 0) == 0;
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t->request->timeoutMs());

@@ -102,7 +102,7 @@ void Draw::Init() {
         builtinPieces.clear();
     }
     const GameController* gc = GameController::Instance();
-    const int lvlInk = gc ? gc->loadedData.lvlInk : 1;
+    const int lvlInk = gc ? gc->loadedData.Levels().lvlInk : 1;
     budget_ = inkStart + inkStep * static_cast<float>(lvlInk - 1);
     if (Slider* pot = inkPot.Get()) {
         pot->maxValue = budget_;
@@ -142,6 +142,12 @@ void Draw::AppendPoint(const Vec3& p) {
 }
 
 void Draw::HandleInput(Vec3 point, bool pressed, bool held, bool released, bool spaceHeld) {
+    // A point off at infinity (a scripted or broken pointer) has no place on the stroke; a
+    // release still ends it.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+        if (released && line && line->positionCount() >= 1) FinalizeDraw();
+        return;
+    }
     if (cursor) cursor->transform().SetPosition(point);
     if (spaceHeld) Activate();
     if (pressed) {
@@ -165,7 +171,9 @@ void Draw::HandleInput(Vec3 point, bool pressed, bool held, bool released, bool 
                     if (GameController* gc = GameController::Instance()) gc->HideDrawTutor();
                 } else {
                     // A fast stroke is filled in at drawStep; the rest waits for the next frame.
-                    const int n = static_cast<int>(std::floor(d / drawStep));
+                    // Ink runs out long before the cap; the cap keeps the count an int.
+                    const int n = static_cast<int>(
+                        std::min(std::floor(d / drawStep), static_cast<float>(kMaxFillPoints)));
                     const Vec3 u = (point - last) / d;
                     for (int k = 0; k < n && isNowDrawing; ++k)
                         AppendPoint(last + u * (drawStep * static_cast<float>(k)));

@@ -22,6 +22,7 @@ public:
     static constexpr float drawStep = 0.25f;          // sampling step of a stroke, world units
     static constexpr float partStep = 0.55f;          // spacing of pieces along a stroke
     static constexpr float kFastStroke = 0.5f;        // a jump this long is filled at drawStep
+    static constexpr int kMaxFillPoints = 100000;     // at most this many points fill one jump
     static constexpr float kMinInkToStart = 0.5f;     // a stroke needs more ink than this
     static constexpr float kReach = 1.6f;             // joining and marking distance
     static constexpr float kWheelReachExtra = 0.7f;   // a wheel reaches its x scale + this
