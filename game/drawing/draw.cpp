@@ -165,7 +165,8 @@ void Draw::HandleInput(Vec3 point, bool pressed, bool held, bool released, bool 
         if (line->positionCount() >= 1) {
             const Vec3 last = line->GetPosition(line->positionCount() - 1);
             const float d = glm::distance(point, last);
-            if (d > drawStep) {
+            // A point so far off that its distance is no number gives no direction either.
+            if (std::isfinite(d) && d > drawStep) {
                 if (d < kFastStroke) {
                     AppendPoint(point);
                     if (GameController* gc = GameController::Instance()) gc->HideDrawTutor();
