@@ -6,6 +6,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -33,13 +34,30 @@ AudioSystem::AudioSystem(Engine& engine, AudioOptions options) : engine_(engine)
         return;
     }
     const char* name = options.deviceName.empty() ? nullptr : options.deviceName.c_str();
-    ALCdevice* device = alcOpenDevice(name);
+    ALCdevice* device = nullptr;
+    std::vector<ALCint> attributes;
+    if (options.renderRate > 0) {
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        device = open ? open(nullptr) : nullptr;
+        attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_MONO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      options.renderRate,
+                      0};
+        rendering_ = device != nullptr;
+    } else {
+        device = alcOpenDevice(name);
+    }
     if (!device) {
         log::Warn("audio: cannot open the output device {0}; running silent",
                   name ? options.deviceName : std::string("(default)"));
         return;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context =
+        alcCreateContext(device, attributes.empty() ? nullptr : attributes.data());
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
@@ -127,6 +145,16 @@ unsigned AudioSystem::BufferFor(const AudioClipPtr& clip) {
     }
     buffers_[clip.get()] = {clip, id};
     return id;
+}
+
+bool AudioSystem::Render(float* out, int frames) {
+    if (!rendering_ || !context_) return false;
+    static const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(Device(device_), "alcRenderSamplesSOFT"));
+    if (!render) return false;
+    Bind();
+    render(Device(device_), out, frames);
+    return true;
 }
 
 void AudioSystem::AfterUpdate() {

@@ -22,6 +22,9 @@ class AudioSource;
 struct AudioOptions {
     bool openDevice = true;  // false: silent on purpose (headless)
     std::string deviceName;  // empty: the default output
+    // Above 0: no device, the mix is rendered into memory on request (Render), mono at this rate
+    // in Hz; what a test needs to hear exactly what plays.
+    int renderRate = 0;
 };
 
 class AudioSystem : public EngineSystem {
@@ -36,6 +39,10 @@ public:
     const std::string& deviceName() const { return deviceName_; }
 
     void AfterUpdate() override;
+
+    // With AudioOptions::renderRate: mixes the next `frames` samples of output into `out` (mono,
+    // -1..1); false when the system was not made to render.
+    bool Render(float* out, int frames);
 
     // For AudioSource: OpenAL sources ("voices") and the buffer of a clip, 0 when silent.
     unsigned NewVoice(AudioSource* owner);
@@ -54,6 +61,7 @@ private:
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::string deviceName_;
+    bool rendering_ = false;
     bool warnedOutOfVoices_ = false;
     std::map<AudioSource*, int> sources_;  // sources holding voices, with their voice count
     struct Buffer {
