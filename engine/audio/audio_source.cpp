@@ -266,11 +266,19 @@ void AudioSource::StopOneShots() {
     oneShots_.clear();
 }
 
-void AudioSource::ReleaseVoices() {
+void AudioSource::ReleaseVoices(bool fade) {
+    if (fade && system_) {
+        for (const OneShot& o : oneShots_)
+            if (o.voice) system_->FadeOutVoice(this, o.voice, o.clip);
+        oneShots_.clear();
+    }
     StopOneShots();
     if (stream_ && system_) system_->Bind();
     stream_.reset();
-    if (voice_ && system_) system_->DeleteVoice(this, voice_);
+    if (voice_ && system_ && fade && playing_ && !playing_->streamed())
+        system_->FadeOutVoice(this, voice_, playing_);
+    else if (voice_ && system_)
+        system_->DeleteVoice(this, voice_);
     voice_ = 0;
     boundBuffer_ = 0;
     appliedGain_ = appliedPitch_ = -1.f;
@@ -287,12 +295,15 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-    Stop();
+    // Scene loads come through here: what still sounds fades out rather than stopping dead, on
+    // voices of its own; a later Play takes a new one.
+    state_ = State::Stopped;
+    position_ = 0.0;
+    ReleaseVoices(/*fade=*/true);
 }
 
 void AudioSource::OnDestroy() {
-    Stop();
-    ReleaseVoices();
+    ReleaseVoices(/*fade=*/true);
 }
 
 void RegisterAudioTypes() {

@@ -81,7 +81,7 @@ private:
     void Sync(bool force);
     void ApplyPause();  // the listener's pause changed
     void StopOneShots();
-    void ReleaseVoices();
+    void ReleaseVoices(bool fade = false);  // fade: what still sounds fades out, no click
     void DetachFromSystem();
     bool Finished() const;
     void PlayStream();

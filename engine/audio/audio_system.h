@@ -47,6 +47,10 @@ public:
     // For AudioSource: OpenAL sources ("voices") and the buffer of a clip, 0 when silent.
     unsigned NewVoice(AudioSource* owner);
     void DeleteVoice(AudioSource* owner, unsigned voice);
+    // Like DeleteVoice for a sound cut off by its object going (a scene load): the voice falls
+    // silent at once, which OpenAL ramps over a few milliseconds, and is deleted two frames
+    // later, so the cut does not click. `clip` is kept until then, its buffer still in use.
+    void FadeOutVoice(AudioSource* owner, unsigned voice, AudioClipPtr clip);
     unsigned BufferFor(const AudioClipPtr& clip);
     // Makes this system's context current, for the calls that follow.
     void Bind() const;
@@ -63,6 +67,13 @@ private:
     std::string deviceName_;
     bool rendering_ = false;
     bool warnedOutOfVoices_ = false;
+    int resampler_ = -1;  // OpenAL's sinc resampler for every voice; -1: its default
+    struct Fading {
+        unsigned voice;
+        AudioClipPtr clip;
+        int framesLeft;
+    };
+    std::vector<Fading> fading_;
     std::map<AudioSource*, int> sources_;  // sources holding voices, with their voice count
     struct Buffer {
         std::weak_ptr<AudioClip> clip;

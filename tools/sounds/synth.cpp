@@ -41,6 +41,9 @@ void AddOneTone(Buffer& b, const Tone& tone, double freq, double gain) {
         }
     }
     std::vector<double> sinK(static_cast<size_t>(maxHarmonic) + 1, 0.0);
+    // A partial that is no whole multiple has a phase of its own: taken from the fundamental's
+    // wrapped phase it would jump at every wrap, and buzz.
+    std::vector<double> ownPhase(parts, 0.0);
 
     const size_t first = b.At(tone.start);
     const size_t n = static_cast<size_t>(std::ceil((tone.seconds + tone.env.release) * b.rate));
@@ -61,7 +64,13 @@ void AddOneTone(Buffer& b, const Tone& tone, double freq, double gain) {
             sinK[k] = c2 * sinK[k - 1] - (k >= 3 ? sinK[k - 2] : 0.0);
         double v = 0.0;
         for (size_t i = 0; i < parts; ++i) {
-            v += amp[i] * (harmonic[i] ? sinK[harmonic[i]] : std::sin(theta * tb.ratio[i]));
+            if (harmonic[i]) {
+                v += amp[i] * sinK[harmonic[i]];
+            } else {
+                ownPhase[i] += tb.ratio[i] * f / b.rate;
+                ownPhase[i] -= std::floor(ownPhase[i]);
+                v += amp[i] * std::sin(kTau * ownPhase[i]);
+            }
             amp[i] *= fall[i];
         }
         b.Add(first + j, gain * tone.env.Gain(t, tone.seconds) * v);

@@ -316,13 +316,19 @@ TEST_F(DeviceTest, PitchVolumeGroupAndListenerReachOpenAlAsGiven) {
     EXPECT_FLOAT_EQ(listener, 0.3f);
 }
 
+// Deactivation and destruction (every scene load) fade what sounds instead of cutting it dead:
+// the voice is silenced at once, which OpenAL ramps, and goes two frames later.
 TEST_F(DeviceTest, SourcesFollowTheirObjectsDeactivationAndDestruction) {
     AudioSource* s = MakeSource(engine, 1.f, true);
     s->Play();
     const unsigned voice = s->alSource();
     s->gameObject()->SetActive(false);
-    EXPECT_EQ(AlState(s), AL_STOPPED);
     EXPECT_FALSE(s->isPlaying());
+    float gain = -1.f;
+    alGetSourcef(voice, AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.f);
+    engine.RunFrames(2);
+    EXPECT_FALSE(alIsSource(voice)) << "faded, then gone";
     s->gameObject()->SetActive(true);  // playOnAwake: plays again
     EXPECT_EQ(AlState(s), AL_PLAYING);
 
@@ -333,9 +339,10 @@ TEST_F(DeviceTest, SourcesFollowTheirObjectsDeactivationAndDestruction) {
 
     s->Play();
     s->PlayOneShot(s->clip);
+    const unsigned last = s->alSource();
     engine.Destroy(s->gameObject());
-    engine.Frame();
-    EXPECT_FALSE(alIsSource(voice)) << "the voice goes with its object";
+    engine.RunFrames(3);
+    EXPECT_FALSE(alIsSource(last)) << "the voice goes with its object";
 }
 
 // The music lives on an object kept across scene loads and must not break; the scene's own
@@ -358,7 +365,7 @@ TEST_F(DeviceTest, MusicOnAKeptObjectPlaysOnThroughASceneLoad) {
     const unsigned sceneVoice = scenery->alSource();
 
     engine.LoadScene("Game");
-    engine.Frame();
+    engine.RunFrames(3);  // the load, then the scene's sound fades out
     EXPECT_EQ(engine.sceneLoadCount(), 2);
     EXPECT_FALSE(alIsSource(sceneVoice));
     EXPECT_EQ(AlState(music), AL_PLAYING);
