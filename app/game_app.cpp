@@ -11,10 +11,12 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
+#include "engine/render/dev_overlay.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_system.h"
+#include "game/dev_aids.h"
 #include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
@@ -152,8 +154,12 @@ int RunGame(const Options& options) {
 
     SystemOptions systems;
     systems.audioDevice = !options.headless;
+    systems.devAids = options.dev;
     AddGameSystems(engine, systems);
     renderer = engine.AddSystem<RenderSystem>(engine, window.get());
+    if (options.dev)
+        engine.AddSystem<DevOverlay>(engine, *renderer,
+                                     [&engine] { return DevPanelLines(engine); });
 
     const auto hostMode = ParseHostMode(options.host);
     InstallDesktopHost(
