@@ -4,6 +4,7 @@
 #include "engine/input/sdl_input.h"
 #include "engine/platform/log.h"
 #include "engine/render/driver_leaks.h"
+#include "engine/render/image.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -110,6 +111,16 @@ void Window::SetFullscreen(bool on) {
     else
         log::Warn("fullscreen switch failed: {}", SDL_GetError());
     UpdateDrawableSize();
+}
+
+void Window::SetIcon(const PixelImage& image) {
+    if (image.width <= 0 || image.height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void Window::PumpEvents() {

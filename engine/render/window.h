@@ -19,6 +19,8 @@ struct SDL_Window;
 
 namespace mv {
 
+struct PixelImage;
+
 struct WindowOptions {
     int width = 540;  // window points
     int height = 960;
@@ -48,6 +50,8 @@ public:
     int drawableHeight() const { return drawableHeight_; }
     void SwapBuffers();
     void SetFullscreen(bool on);
+    // The picture the desktop shows for the window (task bar, switcher).
+    void SetIcon(const PixelImage& image);
     bool fullscreen() const { return fullscreen_; }
     // Makes this window's GL context current (it is after Create).
     void MakeCurrent();
