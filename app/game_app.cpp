@@ -122,6 +122,7 @@ int RunGame(const Options& options) {
         wo.width = options.windowWidth;
         wo.height = options.windowHeight;
         wo.visible = !options.headless;
+        wo.requireDisplay = !options.headless;
         std::string why;
         window = Window::Create(wo, why);
         if (!window) {

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <charconv>
+#include <cstdlib>
 
 namespace mv {
 
@@ -34,6 +35,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     DriverLeakGuard guard;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (options.requireDisplay && (driver == "offscreen" || driver == "dummy") &&
+        !(asked && *asked)) {
+        error = "no display (DISPLAY and WAYLAND_DISPLAY name none)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -28,6 +28,9 @@ struct WindowOptions {
     bool vsync = true;
     bool resizable = true;
     bool visible = true;
+    // A window a person is to see: SDL's stand-in drivers (offscreen, dummy) count as no display
+    // unless SDL_VIDEODRIVER asks for them.
+    bool requireDisplay = false;
 };
 
 // "WxH" (e.g. "720x1280"); false when it is not two positive whole numbers up to 16384.
