@@ -74,7 +74,9 @@ int RunGame(const Options& options) {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
     }
-    log::Init(PathIn(dataDir, kLogFileName));
+    log::Init(PathIn(dataDir, kLogFileName), options.quiet     ? log::Terminal::Quiet
+                                             : options.verbose ? log::Terminal::Verbose
+                                                               : log::Terminal::Normal);
 
     try {
         PlayerPrefs::Install(OpenSqlitePreferences(dataDir));

@@ -40,6 +40,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--memory-log", o.memoryLog,
                  "Print resident memory at every scene load and its peak at exit");
 
+    auto* verbose = cli.add_flag("--verbose,-v", o.verbose,
+                                 "Also print the log's information lines on the terminal");
+    cli.add_flag("--quiet,-q", o.quiet, "Print only errors on the terminal")->excludes(verbose);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -86,6 +86,12 @@ TEST(Cli, WithoutADisplayAWindowedRunSaysSo) {
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
 }
 
+TEST(Cli, TheTerminalGetsWarningsUnlessToldOtherwise) {
+    const std::string level = "--headless --frames 30 --scene Tiny " + kAssets;
+    EXPECT_EQ(RunGame(level).output.find("[info]"), std::string::npos);
+    EXPECT_NE(RunGame(level + " --verbose").output.find("[info] assets: "), std::string::npos);
+}
+
 TEST(Cli, ABadScriptLineFailsBeforeTheRun) {
     const auto script = std::filesystem::temp_directory_path() / "mossvale-bad-script.jsonl";
     FILE* f = fopen(script.c_str(), "w");
