@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/memory_log.h"
 
 #include "engine/core/engine.h"
@@ -81,7 +82,9 @@ int RunGame(const Options& options) {
                                                                : log::Terminal::Normal);
 
     try {
-        PlayerPrefs::Install(OpenSqlitePreferences(dataDir));
+        // Balance matches write a record each: they keep it in memory, away from the player's.
+        PlayerPrefs::Install(options.balance.empty() ? OpenSqlitePreferences(dataDir)
+                                                     : MakeMemoryPreferences());
     } catch (const PreferencesError& e) {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
@@ -168,6 +171,17 @@ int RunGame(const Options& options) {
     if (options.autoplay > 0)
         autoplay = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
 
+    Balance* balance = nullptr;
+    if (!options.balance.empty()) {
+        std::vector<BalanceCase> cases;
+        std::string why;
+        if (!ReadBalanceCases(options.balance, cases, why)) {
+            std::cerr << "mossvale: " << why << "\n";
+            return 2;
+        }
+        balance = engine.AddSystem<Balance>(engine, std::move(cases), engineOptions.seed);
+    }
+
     if (options.memoryLog) engine.AddSystem<MemoryLog>(engine);
 
     SystemOptions systems;
@@ -215,7 +229,7 @@ int RunGame(const Options& options) {
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
-    int code = 0;
+    int code = balance && balance->failed() ? 1 : 0;
     if (autoplay) {
         std::printf("%s\n", autoplay->Summary().c_str());
         std::printf("played %.1f game seconds in %.3f s\n", engine.time().unscaledTime,
