@@ -302,6 +302,30 @@ void InputFeed::ReleaseAll() {
     Push(Kind::ReleaseAll);
 }
 
+namespace {
+bool gFullScreen = false;
+std::function<void(bool)> gFullScreenHandler;
+}  // namespace
+
+bool Screen::fullScreen() {
+    return gFullScreen;
+}
+
+void Screen::SetFullScreen(bool on) {
+    if (gFullScreenHandler)
+        gFullScreenHandler(on);
+    else
+        gFullScreen = on;
+}
+
+void Screen::SetFullScreenHandler(std::function<void(bool)> handler) {
+    gFullScreenHandler = std::move(handler);
+}
+
+void Screen::ReportFullScreen(bool on) {
+    gFullScreen = on;
+}
+
 void InputFeed::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     S().screenWidth = width;

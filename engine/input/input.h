@@ -23,6 +23,7 @@
 #include "engine/core/math.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,12 @@ struct InputFeed {
 struct Screen {
     static int width();   // 540 until SetScreenSize
     static int height();  // 960 until SetScreenSize
+    // Full screen or a window. Without a window the wish is only remembered.
+    static bool fullScreen();
+    static void SetFullScreen(bool on);
+    // The window: how a switch is made, and what it came to.
+    static void SetFullScreenHandler(std::function<void(bool)> handler);
+    static void ReportFullScreen(bool on);
 };
 
 // Samples input at the start of each frame. Add it after the script runner, before everything

@@ -11,6 +11,7 @@
 #include "game/flow/ab_test_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/ui_manager.h"
 #include "services/analytics/analytics.h"
 
@@ -101,6 +102,10 @@ ordered_json DumpGameState(Engine& engine) {
         }
     }
     out["layers"] = layers;
+    // Game time and the desktop's pause, which freezes it.
+    out["time"] = engine.time().time;
+    const PauseMenu* pause = PauseMenu::instance.Get();
+    out["paused"] = pause && pause->paused();
     out["carts"] = {{"player", DumpCart(lm ? lm->player.Get() : nullptr)},
                     {"enemy", DumpCart(lm ? lm->enemy.Get() : nullptr)}};
     return out;
