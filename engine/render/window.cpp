@@ -48,6 +48,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
+    // Gamepads are optional: without the subsystem the game plays on without them.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::Info("no gamepads: {}", SDL_GetError());
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (options.requireDisplay && (driver == "offscreen" || driver == "dummy") &&
@@ -128,6 +131,7 @@ Window::~Window() {
     for (auto& [id, f] : listeners) f();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
