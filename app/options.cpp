@@ -8,7 +8,9 @@
 namespace mv::app {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"Mossvale: draw a cart, then joust."};
+    CLI::App cli{
+        "Mossvale is a casual physics game. The player draws a cart with limited ink, then it "
+        "fights an opponent's cart across an arena."};
     cli.set_version_flag("--version", std::string("mossvale ") + MOSSVALE_VERSION);
     cli.add_flag("--headless", o.headless, "No window, no audio device, virtual clock");
     cli.add_option("--data-dir", o.dataDir, "Where saves and settings live");
