@@ -378,10 +378,10 @@ settings_layer = dim_layer("SettingsLayer", [
 ], extra=[{"type": "Pause"}])
 
 credits_layer = dim_layer("CreditsLayer", [
-    panel("Panel", (940, 1500), children=[
+    panel("Panel", (960, 1780), children=[
         label("Title", "隐私政策", (0.5, 1), (0, -90), (700, 110), 72),
-        node("Body", [rect((0.5, 0.5), (0, 40), (840, 1080)),
-                      {"type": "Text", "fields": {"text": "", "fontSize": 38, "color": "#FFFFFFDD",
+        node("Body", [rect((0.5, 0.5), (0, 20), (860, 1300)),
+                      {"type": "Text", "fields": {"text": "", "fontSize": 32, "color": "#FFFFFFDD",
                                                   "alignment": "UpperLeft", "wrap": True}}]),
         button("CloseBtn", "关闭", (0.5, 0), (0, 100), (460, 150), BLUE,
                [ui_call("HideCredits", SETTINGS)], font=64),
