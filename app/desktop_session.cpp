@@ -20,7 +20,10 @@ namespace mv::app {
 WindowOptions DesktopWindowOptions(const Options& options) {
     WindowOptions wo;
     wo.fullscreen = !options.headless && GameData::GetBool(GameData::OPT_FULLSCREEN, false);
-    if (options.windowGiven || options.headless) {
+    // Shots and scripted runs keep the fixed default, so their pictures and pixel positions do
+    // not depend on the display they ran on.
+    if (options.windowGiven || options.headless || !options.screenshot.empty() ||
+        !options.script.empty()) {
         wo.width = options.windowWidth;
         wo.height = options.windowHeight;
         return wo;

@@ -17,8 +17,8 @@ class RenderSystem;
 
 namespace mv::app {
 
-// The window a run opens: --window when given, else the one the player left, else one that
-// fits the display.
+// The window a run opens: --window when given (and 540 x 960 for shots and scripts), else the
+// one the player left, else one that fits the display.
 WindowOptions DesktopWindowOptions(const Options& options);
 
 // Shows the screens in the player's language (the settings' choice, else the locale's). False,
