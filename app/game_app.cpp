@@ -2,6 +2,7 @@
 
 #include "app/autoplay.h"
 #include "app/desktop_session.h"
+#include "app/balance.h"
 #include "app/memory_log.h"
 
 #include "engine/core/engine.h"
@@ -12,11 +13,13 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
+#include "engine/render/dev_overlay.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_system.h"
+#include "game/dev_aids.h"
 #include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
@@ -80,7 +83,9 @@ int RunGame(const Options& options) {
                                                                : log::Terminal::Normal);
 
     try {
-        PlayerPrefs::Install(OpenSqlitePreferences(dataDir));
+        // Balance matches write a record each: they keep it in memory, away from the player's.
+        PlayerPrefs::Install(options.balance.empty() ? OpenSqlitePreferences(dataDir)
+                                                     : MakeMemoryPreferences());
     } catch (const PreferencesError& e) {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
@@ -168,14 +173,29 @@ int RunGame(const Options& options) {
     if (options.autoplay > 0)
         autoplay = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
 
+    Balance* balance = nullptr;
+    if (!options.balance.empty()) {
+        std::vector<BalanceCase> cases;
+        std::string why;
+        if (!ReadBalanceCases(options.balance, cases, why)) {
+            std::cerr << "mossvale: " << why << "\n";
+            return 2;
+        }
+        balance = engine.AddSystem<Balance>(engine, std::move(cases), engineOptions.seed);
+    }
+
     if (options.memoryLog) engine.AddSystem<MemoryLog>(engine);
 
     SystemOptions systems;
     systems.audioDevice = !options.headless;
+    systems.devAids = options.dev;
     AddGameSystems(engine, systems);
     renderer = engine.AddSystem<RenderSystem>(engine, window.get());
     std::optional<DesktopSession> desktop;
     if (window && !options.headless) desktop.emplace(*window, renderer, dataDir);
+    if (options.dev)
+        engine.AddSystem<DevOverlay>(engine, *renderer,
+                                     [&engine] { return DevPanelLines(engine); });
 
     const auto hostMode = ParseHostMode(options.host);
     InstallDesktopHost(
@@ -215,7 +235,7 @@ int RunGame(const Options& options) {
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
-    int code = 0;
+    int code = balance && balance->failed() ? 1 : 0;
     if (autoplay) {
         std::printf("%s\n", autoplay->Summary().c_str());
         std::printf("played %.1f game seconds in %.3f s\n", engine.time().unscaledTime,

@@ -28,6 +28,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--geo-endpoint", o.geoEndpoint, "Base URL of the geolocation service");
     cli.add_option("--autoplay", o.autoplay, "A built-in player plays N levels in a row")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--balance", o.balance,
+                   "Play the balance matches of FILE (lines 'shape drive level rep'), one "
+                   "result line each")
+        ->check(CLI::ExistingFile);
     cli.add_option("--script", o.script, "Timed input, one JSON object a line")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump-state", o.dumpState, "Write a JSON snapshot of the game at exit");

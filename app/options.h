@@ -18,6 +18,7 @@ struct Options {
     std::string host;  // auto | sim | off; empty picks the default for the mode
     std::string geoEndpoint;
     int autoplay = 0;
+    std::string balance;  // a file of balance matches to play
     std::string script;
     std::string dumpState;
     std::string screenshot;
