@@ -57,7 +57,10 @@ RiderMood MoodFor(bool out, float dizzySecondsLeft, bool pushing) {
 
 void RiderLook::Dress(GameObject& seat, bool foe) {
     if (seat.GetComponent<RiderLook>()) return;
-    seat.AddComponent<RiderLook>()->foe = foe;
+    RiderLook* look = seat.AddComponent<RiderLook>();
+    look->foe = foe;
+    // At once, so that a copy made before the seat wakes (the opponent's preview) wears it too.
+    look->Build();
 }
 
 void RiderLook::Start() {
@@ -79,6 +82,7 @@ void RiderLook::Build() {
             face->transform().SetLocalPosition(Vec3(0.08f, 0.f, -0.52f));
             auto* s = face->AddComponent<SpriteRenderer>();
             s->size = Vec2(kFaceSize);
+            s->sprite = FaceSprite(RiderMood::calm, foe);
             s->sortingOrder = 1;
         }
         face_ = face->GetComponent<SpriteRenderer>();
