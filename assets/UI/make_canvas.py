@@ -171,7 +171,13 @@ ink_pot = node("InkPot", [rect((0.5, 1), (0, -250), (760, 64)),
                       color="#FF5252", active=False)])
 
 # Each screen tells the host when it is shown; the first one also starts the host bridge.
-draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"}], children=[
+# The drawing screen is up from the first frame, so it hands the channel buttons (kept in the
+# settings layer) to the host bridge at once.
+CHANNEL = "SettingsLayer/ChannelButtons/"
+more = {"type": "More", "fields": {"yinSi": CHANNEL + "PrivacyBtn", "keFu": CHANNEL + "ServiceBtn",
+                                   "zhuXiao": CHANNEL + "QuitBtn",
+                                   "moreGame": CHANNEL + "MoreGamesBtn"}}
+draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"}, more], children=[
     button("SettingsBtn", "设置", (0, 1), (110, -96), (160, 160), "#455A64",
            [ui_call("ShowSettings", UI)], font=52, sprite="circle"),
     coin_counter("CoinsPanel", "CoinsCaption"),
@@ -344,6 +350,14 @@ settings_layer = dim_layer("SettingsLayer", [
         button("CloseBtn", "关闭", (0.5, 0), (0, 110), (460, 160), BLUE,
                [ui_call("HideSettings", UI)], font=64),
     ]),
+    # The channel's own pages; the host's answer to "JudgeChannel" shows the ones it has.
+    node("ChannelButtons", [rect((0.5, 0), (0, 200), (1000, 150))], [
+        button(name, caption, (0.5, 0.5), (x, 0), (236, 150), "#546E7A",
+               [ui_call(op, target_type="AndroidTool")], font=48, active=False)
+        for name, caption, x, op in (("PrivacyBtn", "隐私政策", -378, "YinSiButton"),
+                                     ("ServiceBtn", "联系客服", -126, "KeFu"),
+                                     ("MoreGamesBtn", "更多游戏", 126, "MoreGame"),
+                                     ("QuitBtn", "退出游戏", 378, "QuitGame"))]),
 ], extra=[{"type": "Pause"}])
 
 exit_layer = dim_layer("ExitLayer", [

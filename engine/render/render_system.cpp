@@ -190,6 +190,10 @@ void RenderSystem::Render() {
     }
     stats_.submitSeconds = Seconds(submitStart);
     overlay.Clear();
+    if (topLayer_) {
+        impl_->frame.Bind();
+        topLayer_(impl_->width, impl_->height);
+    }
 
     if (!pendingScreenshot_.empty()) {
         std::string error;
@@ -213,6 +217,12 @@ void RenderSystem::Build() {
         if (c->enabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A camera that clears to its colour covers the whole screen: nothing drawn before it shows.
+    for (size_t i = cameras.size(); i-- > 1;)
+        if (cameras[i]->clearFlags == CameraClearFlags::SolidColor) {
+            cameras.erase(cameras.begin(), cameras.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
     const auto meshRenderers = engine_.FindObjectsOfType<MeshRenderer>();
     const auto lines = engine_.FindObjectsOfType<LineRenderer>();
     const auto sprites = engine_.FindObjectsOfType<SpriteRenderer>();
