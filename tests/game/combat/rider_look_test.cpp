@@ -59,6 +59,15 @@ TEST(RiderLookTest, FacesFollowTheRiderArmsHoldTheLanceAndCartsCastShadows) {
     player.seat->alive = false;
     world.Frames(1);
     EXPECT_EQ(FaceOf(player), "Face_Dizzy") << "out";
+
+    // A cart made as the player's and stored as an opponent: dressed again as the opponent's.
+    Transform* head = player.seat->transform().Find("GameObject/Head");
+    ASSERT_TRUE(head && head->Find("Cap"));
+    RiderLook::Dress(*player.seat->gameObject(), true);
+    world.Frames(1);
+    EXPECT_TRUE(head->Find("Helmet"));
+    EXPECT_FALSE(head->Find("Cap"));
+    EXPECT_EQ(FaceOf(player), "Foe_Dizzy");
 }
 
 }  // namespace
