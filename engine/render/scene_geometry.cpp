@@ -1,6 +1,7 @@
 #include "engine/render/scene_geometry.h"
 
 #include "engine/core/transform.h"
+#include "engine/data/text_catalogue.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
@@ -156,7 +157,7 @@ void AddTextMesh(SpriteBatch& batch, const TextMesh& text, FontAtlas& font, unsi
     static thread_local std::vector<GlyphQuad> quads;
     quads.clear();
     const float px = static_cast<float>(FontAtlas::kBasePixels);
-    font.Layout(text.text, px, Vec2(0.f), text.anchor, false, quads);
+    font.Layout(TextCatalogue::Translate(text.text), px, Vec2(0.f), text.anchor, false, quads);
     const float worldPerPixel = text.lineHeight() / font.LineHeight(px);
     const Mat4 m = text.transform().localToWorldMatrix();
     const Vec4 color = text.color.ToVec4();
