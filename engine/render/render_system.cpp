@@ -288,7 +288,7 @@ void RenderSystem::Build() {
         };
         r.items.clear();
         for (const LineRenderer* l : lines)
-            if (l->enabled() && l->positionCount() >= 2) {
+            if (l->enabled() && l->positionCount() >= (l->capSprite.empty() ? 2 : 1)) {
                 const Vec3 mid = l->positions[l->positions.size() / 2];
                 const Vec3 w = l->useWorldSpace ? mid : l->transform().TransformPoint(mid);
                 r.items.push_back(
@@ -309,10 +309,12 @@ void RenderSystem::Build() {
                          });
         for (const Impl::WorldItem& it : r.items) {
             switch (it.kind) {
-                case 0:
-                    AddLine(pass.batch, static_cast<const LineRenderer&>(*it.component), info,
-                            r.textures.white());
+                case 0: {
+                    const auto& l = static_cast<const LineRenderer&>(*it.component);
+                    AddLine(pass.batch, l, info, r.textures.Get(l.sprite),
+                            r.textures.Get(l.capSprite));
                     break;
+                }
                 case 1: {
                     const auto& s = static_cast<const SpriteRenderer&>(*it.component);
                     AddSprite(pass.batch, s, r.textures.Get(s.sprite));
