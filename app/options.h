@@ -29,6 +29,8 @@ struct Options {
     bool dev = false;
     bool fpsReport = false;
     bool memoryLog = false;
+    bool verbose = false;  // every log line on the terminal too
+    bool quiet = false;    // only errors on the terminal
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (--help, --version,

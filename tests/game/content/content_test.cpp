@@ -93,11 +93,12 @@ TEST_F(ContentTest, EveryTemplateLoadsWithItsReferences) {
     EXPECT_TRUE(engine->LoadSceneNow("Game", error)) << error;
 }
 
+// Through the paths the level set-up asks for, so a renamed folder or pool size shows here.
 TEST_F(ContentTest, EveryOpponentCartIsThereAndIsAnOpponent) {
     const int player = LayerMask::NameToLayer("PlayerLayer");
     const int playerWeapon = LayerMask::NameToLayer("PlayerWeaponLayer");
-    for (int i = 0; i < 234; ++i) {
-        const std::string path = "Prefabs/Enemies/EnemyCart_" + std::to_string(i);
+    for (int i = 0; i < kStoredEnemyCount; ++i) {
+        const std::string path = StoredEnemyPath(i);
         GameObject* t = Resources::LoadTemplate(path);
         ASSERT_TRUE(t) << path;
         const Cart* cart = t->GetComponent<Cart>();
