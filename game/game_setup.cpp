@@ -15,6 +15,7 @@
 #include "game/combat/combat_types.h"
 #include "game/drawing/drawing_types.h"
 #include "game/economy/economy_types.h"
+#include "game/effects/effects_types.h"
 #include "game/flow/flow_types.h"
 #include "game/host/host_types.h"
 #include "game/ui/ui_types.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
     RegisterGameUiTypes();
     RegisterEconomyTypes();
     RegisterHostTypes();
+    RegisterEffectsTypes();
 }
 
 void AddGameSystems(Engine& engine, const SystemOptions& options) {

@@ -19,6 +19,7 @@
 #include "game/drawing/piece_hp.h"
 #include "game/drawing/piece_visual.h"
 #include "game/drawing/weapon.h"
+#include "game/effects/hit_feedback.h"
 #include "game/flow/ab_test_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
@@ -77,6 +78,12 @@ void Piece::OnCollisionEnter2D(const Collision2D& collision) {
         PlayEffect(*collidePS);
     else if (x >= kStrongThreshold && collideStrongPS)
         PlayEffect(*collideStrongPS);
+    if (x > kEffectThreshold) {
+        const Vec3 at = collision.contactCount > 0
+                            ? Vec3(collision.GetContact(0).point, transform().position().z)
+                            : (transform().position() + other->transform().position()) * 0.5f;
+        HitFeedback::Hit(at, x);
+    }
 }
 
 void Piece::Hit(float dmg) {
@@ -106,6 +113,7 @@ void Piece::Break() {
     alive = false;
     damage = 0.f;
     PlaySoundOf(*gameObject());
+    HitFeedback::Broke(transform().position());
     GameController* gc = GameController::Instance();
     if (gc && gc->levelManager && cart && gc->levelManager->enemy == cart.Get()) {
         Ref<Piece> self(this);
