@@ -8,6 +8,7 @@
 #include "game/ui/emoji_bubble.h"
 #include "game/ui/exit_panel.h"
 #include "game/ui/float_tip_manager.h"
+#include "game/ui/hide_on_predefined.h"
 #include "game/ui/switch_btn.h"
 #include "game/ui/ui_manager.h"
 
@@ -86,6 +87,7 @@ void RegisterGameUiTypes() {
     SwitchBtn::Register();
     ExitPanel::Register();
     AudioManager::Register();
+    HideOnPredefinedLevels::Register();
 }
 
 }  // namespace mv
