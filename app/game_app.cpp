@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/memory_log.h"
 
 #include "engine/core/engine.h"
@@ -11,10 +12,13 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
+#include "engine/render/dev_overlay.h"
+#include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_system.h"
+#include "game/dev_aids.h"
 #include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
@@ -24,23 +28,28 @@
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 namespace mv::app {
 namespace {
 
-std::filesystem::path BinaryDirectory() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : self.parent_path();
+// A build tree leaves a note beside the binary naming its source tree's assets; an installed
+// binary has none, so nothing of the build machine is compiled in.
+std::string SourceTreeAssets(const std::string& binaryDirectory) {
+    std::ifstream note(PathIn(binaryDirectory, "mossvale-source-assets"));
+    std::string line;
+    std::getline(note, line);
+    return line;
 }
 
-// --assets, else "assets" next to the binary (an installed game), else the source tree's.
-std::filesystem::path AssetRoot(const Options& o) {
-    if (!o.assets.empty()) return o.assets;
-    auto beside = BinaryDirectory() / "assets";
-    if (std::filesystem::is_directory(beside)) return beside;
-    return MOSSVALE_SOURCE_ASSETS;
+std::string AssetRoot(const Options& o) {
+    AssetSearch search;
+    search.option = o.assets;
+    if (const char* env = std::getenv("MOSSVALE_ASSETS")) search.environment = env;
+    search.binaryDirectory = BinaryDirectory();
+    search.sourceTree = SourceTreeAssets(search.binaryDirectory);
+    return FindAssetRoot(search);
 }
 
 uint64_t Seed(const Options& o) {
@@ -68,21 +77,28 @@ int RunGame(const Options& options) {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
     }
-    log::Init(PathIn(dataDir, kLogFileName));
+    log::Init(PathIn(dataDir, kLogFileName), options.quiet     ? log::Terminal::Quiet
+                                             : options.verbose ? log::Terminal::Verbose
+                                                               : log::Terminal::Normal);
 
     try {
-        PlayerPrefs::Install(OpenSqlitePreferences(dataDir));
+        // Balance matches write a record each: they keep it in memory, away from the player's.
+        PlayerPrefs::Install(options.balance.empty() ? OpenSqlitePreferences(dataDir)
+                                                     : MakeMemoryPreferences());
     } catch (const PreferencesError& e) {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
     }
     Analytics::Install(std::make_unique<DesktopAnalytics>(dataDir, options.cohort));
 
-    const auto assets = AssetRoot(options);
-    if (!std::filesystem::is_directory(assets)) {
-        std::cerr << "mossvale: no assets at " << assets << " (use --assets DIR)\n";
+    const std::string assets = AssetRoot(options);
+    if (assets.empty() || !std::filesystem::is_directory(assets)) {
+        std::cerr << "mossvale: no assets"
+                  << (assets.empty() ? std::string(" found") : " at " + assets)
+                  << " (use --assets DIR or MOSSVALE_ASSETS)\n";
         return 1;
     }
+    log::Info("assets: {0}", assets);
     Resources::SetRoot(assets);
 
     std::vector<ScriptCommand> script;
@@ -113,6 +129,7 @@ int RunGame(const Options& options) {
         wo.width = options.windowWidth;
         wo.height = options.windowHeight;
         wo.visible = !options.headless;
+        wo.requireDisplay = !options.headless;
         std::string why;
         window = Window::Create(wo, why);
         if (!window) {
@@ -120,6 +137,12 @@ int RunGame(const Options& options) {
                       << " (run with --headless to play without one)\n";
             return 1;
         }
+        PixelImage icon;
+        std::string iconError;
+        if (LoadPng(PathIn(assets, "Sprites/AppIcon.png"), icon, iconError))
+            window->SetIcon(icon);
+        else
+            log::Warn("window icon: {0}", iconError);
         window->SetQuitCallback([&engine] { engine.RequestQuit(); });
         window->SetFocusLostCallback([] { PlayerPrefs::Save(); });
         engine.AddSystem<WindowEvents>(*window);
@@ -148,12 +171,27 @@ int RunGame(const Options& options) {
     if (options.autoplay > 0)
         autoplay = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
 
+    Balance* balance = nullptr;
+    if (!options.balance.empty()) {
+        std::vector<BalanceCase> cases;
+        std::string why;
+        if (!ReadBalanceCases(options.balance, cases, why)) {
+            std::cerr << "mossvale: " << why << "\n";
+            return 2;
+        }
+        balance = engine.AddSystem<Balance>(engine, std::move(cases), engineOptions.seed);
+    }
+
     if (options.memoryLog) engine.AddSystem<MemoryLog>(engine);
 
     SystemOptions systems;
     systems.audioDevice = !options.headless;
+    systems.devAids = options.dev;
     AddGameSystems(engine, systems);
     renderer = engine.AddSystem<RenderSystem>(engine, window.get());
+    if (options.dev)
+        engine.AddSystem<DevOverlay>(engine, *renderer,
+                                     [&engine] { return DevPanelLines(engine); });
 
     const auto hostMode = ParseHostMode(options.host);
     InstallDesktopHost(
@@ -191,7 +229,7 @@ int RunGame(const Options& options) {
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
-    int code = 0;
+    int code = balance && balance->failed() ? 1 : 0;
     if (autoplay) {
         std::printf("%s\n", autoplay->Summary().c_str());
         std::printf("played %.1f game seconds in %.3f s\n", engine.time().unscaledTime,

@@ -19,12 +19,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--channel", o.channel, "Distribution channel the host reports")
         ->capture_default_str();
     cli.add_option("--host", o.host,
-                   "Host stand-in: auto pays every video at once, sim shows "
-                   "a video overlay, off never answers")
-        ->check(CLI::IsMember({"auto", "sim", "off"}));
+                   "Host stand-in: desktop (the default in a window) shows a video with its "
+                   "countdown, sim also the phone's advertising placeholders, auto pays every "
+                   "video at once, off never answers")
+        ->check(CLI::IsMember({"auto", "desktop", "sim", "off"}));
     cli.add_option("--geo-endpoint", o.geoEndpoint, "Base URL of the geolocation service");
     cli.add_option("--autoplay", o.autoplay, "A built-in player plays N levels in a row")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--balance", o.balance,
+                   "Play the balance matches of FILE (lines 'shape drive level rep'), one "
+                   "result line each")
+        ->check(CLI::ExistingFile);
     cli.add_option("--script", o.script, "Timed input, one JSON object a line")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump-state", o.dumpState, "Write a JSON snapshot of the game at exit");
@@ -38,6 +43,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
                  "Print frame-time percentiles and when the first frame was drawn at exit");
     cli.add_flag("--memory-log", o.memoryLog,
                  "Print resident memory at every scene load and its peak at exit");
+
+    auto* verbose = cli.add_flag("--verbose,-v", o.verbose,
+                                 "Also print the log's information lines on the terminal");
+    cli.add_flag("--quiet,-q", o.quiet, "Print only errors on the terminal")->excludes(verbose);
 
     try {
         cli.parse(argc, argv);

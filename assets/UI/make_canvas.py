@@ -13,7 +13,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # GameController.rankColors: one per 40 wins, the eighth from 280 on.
 RANK_COLORS = ["#7CB342", "#29B6F6", "#AB47BC", "#FFA726", "#EF5350", "#26C6DA", "#FFD54F",
                "#F06292"]
-BADGE_SHAPES = ["circle", "roundrect", "star", "circle", "star", "roundrect", "star", "star"]
 BADGES = list(range(0, 311, 10))
 
 WHITE = "#FFFFFF"
@@ -120,24 +119,27 @@ def video_button(name, caption, anchor, pos, size, color, calls, active=True, fo
                 active)
 
 
+def coin_icon(name, anchor, pos, size):
+    """The coin as drawn by tools/art: the same mark on the counters and beside every price."""
+    return node(name, [rect(anchor, pos, (size, size)), image(WHITE, "Coin", False)])
+
+
 def coin_counter(name, caption_name, anchor=(1, 1), pos=(-30, -40), blocks=False):
     """A coin icon and the count, at the top right of a screen. `blocks`: strokes stop at it."""
     return node(name, [rect(anchor, pos, (380, 112), pivot=(1, 1)), image("#00000066", "roundrect",
                                                                           blocks)],
-                [node("CoinIcon", [rect((0, 0.5), (60, 0), (80, 80)), image(GOLD, "circle", False)],
-                      [label("Mark", "¥", size=(80, 80), font=50, color="#8D6E00")]),
+                [coin_icon("CoinIcon", (0, 0.5), (60, 0), 80),
                  # Centred so the left-aligned count starts beside the icon, not under it.
                  label(caption_name, "0", (0, 0.5), (240, 0), (240, 100), 62, WHITE, "MiddleLeft")])
 
 
 def badge(value, size=140, active=False):
+    """Drawn by tools/art, one per 40 wins: bronze, silver, gold, platinum, emerald, ruby,
+    diamond, legend, each with more ornament than the last; the number sits in its middle."""
     tier = min(value // 40, 7)
-    rim = 0.46 if BADGE_SHAPES[tier] == "star" else 0.62  # inside a star's arms
-    return node(str(value), [rect(size=(size, size)),
-                             image(RANK_COLORS[tier], BADGE_SHAPES[tier], False)],
-                [node("Rim", [rect(size=(size * rim, size * rim)),
-                              image("#00000055", "circle", False)]),
-                 label("Value", str(value), size=(size, size * 0.5), font=int(size * 0.3))],
+    return node(str(value), [rect(size=(size, size)), image(WHITE, "Badge_%d" % tier, False)],
+                [label("Value", str(value), pos=(0, size * 0.02), size=(size, size * 0.5),
+                       font=int(size * 0.26))],
                 active)
 
 
@@ -188,7 +190,13 @@ ink_pot = node("InkPot", [rect((0.5, 1), (0, -250), (760, 64)),
                       color="#FF7043", active=False, outline=5)])
 
 # Each screen tells the host when it is shown; the first one also starts the host bridge.
-draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"}], children=[
+# The drawing screen is up from the first frame, so it hands the channel buttons (kept in the
+# settings layer) to the host bridge at once.
+CHANNEL = "SettingsLayer/ChannelButtons/"
+more = {"type": "More", "fields": {"yinSi": CHANNEL + "PrivacyBtn", "keFu": CHANNEL + "ServiceBtn",
+                                   "zhuXiao": CHANNEL + "QuitBtn",
+                                   "moreGame": CHANNEL + "MoreGamesBtn"}}
+draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"}, more], children=[
     button("SettingsBtn", "设置", (0, 1), (110, -96), (160, 160), "#455A64",
            [ui_call("ShowSettings", UI)], font=52, sprite="circle"),
     coin_counter("CoinsPanel", "CoinsCaption", blocks=True),
@@ -332,8 +340,7 @@ win_layer = dim_layer("WinLayer", [
                                     "shown": W + "CoinsPanel/Shown:Text",
                                     "before": W + "CoinsPanel/Before",
                                     "times": W + "CoinsPanel/Before/Times:Text"}}], [
-        node("CoinIcon", [rect((0, 0.5), (100, 0), (110, 110)), image(GOLD, "circle", False)],
-             [label("Mark", "¥", size=(110, 110), font=70, color="#8D6E00")]),
+        coin_icon("CoinIcon", (0, 0.5), (100, 0), 110),
         label("CoinsCaption", "+0", (0, 0.5), (390, 0), (400, 150), 100, "#FFC10700",
               "MiddleLeft"),
         label("Shown", "+0", (0, 0.5), (370, 0), (360, 150), 100, GOLD, "MiddleLeft"),
@@ -408,6 +415,14 @@ settings_layer = dim_layer("SettingsLayer", [
         button("CloseBtn", "关闭", (0.5, 0), (0, 110), (460, 160), BLUE,
                [ui_call("HideSettings", UI)], font=64),
     ]),
+    # The channel's own pages; the host's answer to "JudgeChannel" shows the ones it has.
+    node("ChannelButtons", [rect((0.5, 0), (0, 200), (1000, 150))], [
+        button(name, caption, (0.5, 0.5), (x, 0), (236, 150), "#546E7A",
+               [ui_call(op, target_type="AndroidTool")], font=48, active=False)
+        for name, caption, x, op in (("PrivacyBtn", "隐私政策", -378, "YinSiButton"),
+                                     ("ServiceBtn", "联系客服", -126, "KeFu"),
+                                     ("MoreGamesBtn", "更多游戏", 126, "MoreGame"),
+                                     ("QuitBtn", "退出游戏", 378, "QuitGame"))]),
 ], extra=[{"type": "Pause"}])
 
 exit_layer = dim_layer("ExitLayer", [
@@ -432,9 +447,8 @@ feedback_layer = full("FeedbackLayer", children=[
                          {"type": "CoinFlight",
                           "fields": {"coin": "FeedbackLayer/CoinFlights/Coin",
                                      "targets": COIN_COUNTERS}}],
-         [node("Coin", [rect((0, 0), (0, 0), (76, 76)), image("#F9A825", "circle", False)],
-               [node("Face", [rect(size=(60, 60)), image(GOLD, "circle", False)]),
-                label("Mark", "¥", size=(76, 76), font=44, color="#8D6E00")], active=False)]),
+         [node("Coin", [rect((0, 0), (0, 0), (76, 76)), image(WHITE, "Coin", False)],
+               active=False)]),
 ])
 
 float_tips = node("FloatTips", [rect(pos=(0, 260), size=(10, 10)),

@@ -190,6 +190,10 @@ void RenderSystem::Render() {
     }
     stats_.submitSeconds = Seconds(submitStart);
     overlay.Clear();
+    if (topLayer_) {
+        impl_->frame.Bind();
+        topLayer_(impl_->width, impl_->height);
+    }
 
     if (!pendingScreenshot_.empty()) {
         std::string error;
@@ -213,6 +217,12 @@ void RenderSystem::Build() {
         if (c->enabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A camera that clears to its colour covers the whole screen: nothing drawn before it shows.
+    for (size_t i = cameras.size(); i-- > 1;)
+        if (cameras[i]->clearFlags == CameraClearFlags::SolidColor) {
+            cameras.erase(cameras.begin(), cameras.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
     const auto meshRenderers = engine_.FindObjectsOfType<MeshRenderer>();
     const auto lines = engine_.FindObjectsOfType<LineRenderer>();
     const auto sprites = engine_.FindObjectsOfType<SpriteRenderer>();
@@ -278,7 +288,7 @@ void RenderSystem::Build() {
         };
         r.items.clear();
         for (const LineRenderer* l : lines)
-            if (l->enabled() && l->positionCount() >= 2) {
+            if (l->enabled() && l->positionCount() >= (l->capSprite.empty() ? 2 : 1)) {
                 const Vec3 mid = l->positions[l->positions.size() / 2];
                 const Vec3 w = l->useWorldSpace ? mid : l->transform().TransformPoint(mid);
                 r.items.push_back(
@@ -299,10 +309,12 @@ void RenderSystem::Build() {
                          });
         for (const Impl::WorldItem& it : r.items) {
             switch (it.kind) {
-                case 0:
-                    AddLine(pass.batch, static_cast<const LineRenderer&>(*it.component), info,
-                            r.textures.white());
+                case 0: {
+                    const auto& l = static_cast<const LineRenderer&>(*it.component);
+                    AddLine(pass.batch, l, info, r.textures.Get(l.sprite),
+                            r.textures.Get(l.capSprite));
                     break;
+                }
                 case 1: {
                     const auto& s = static_cast<const SpriteRenderer&>(*it.component);
                     AddSprite(pass.batch, s, r.textures.Get(s.sprite));

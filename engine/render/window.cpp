@@ -4,11 +4,13 @@
 #include "engine/input/sdl_input.h"
 #include "engine/platform/log.h"
 #include "engine/render/driver_leaks.h"
+#include "engine/render/image.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <charconv>
+#include <cstdlib>
 
 namespace mv {
 
@@ -33,6 +35,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     DriverLeakGuard guard;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (options.requireDisplay && (driver == "offscreen" || driver == "dummy") &&
+        !(asked && *asked)) {
+        error = "no display (DISPLAY and WAYLAND_DISPLAY name none)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -110,6 +120,16 @@ void Window::SetFullscreen(bool on) {
     else
         log::Warn("fullscreen switch failed: {}", SDL_GetError());
     UpdateDrawableSize();
+}
+
+void Window::SetIcon(const PixelImage& image) {
+    if (image.width <= 0 || image.height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void Window::PumpEvents() {

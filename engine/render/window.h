@@ -19,6 +19,8 @@ struct SDL_Window;
 
 namespace mv {
 
+struct PixelImage;
+
 struct WindowOptions {
     int width = 540;  // window points
     int height = 960;
@@ -26,6 +28,9 @@ struct WindowOptions {
     bool vsync = true;
     bool resizable = true;
     bool visible = true;
+    // A window a person is to see: SDL's stand-in drivers (offscreen, dummy) count as no display
+    // unless SDL_VIDEODRIVER asks for them.
+    bool requireDisplay = false;
 };
 
 // "WxH" (e.g. "720x1280"); false when it is not two positive whole numbers up to 16384.
@@ -48,6 +53,8 @@ public:
     int drawableHeight() const { return drawableHeight_; }
     void SwapBuffers();
     void SetFullscreen(bool on);
+    // The picture the desktop shows for the window (task bar, switcher).
+    void SetIcon(const PixelImage& image);
     bool fullscreen() const { return fullscreen_; }
     // Makes this window's GL context current (it is after Create).
     void MakeCurrent();

@@ -57,11 +57,19 @@ void PlayerController::Update() {
     if (Input::GetKey("Left")) goDir = -1;
 
     const Vec2 pointer = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) prevMousePos = lastDirChangeMousePos = pointer;
+    if (Input::GetMouseButtonDown(0)) {
+        prevMousePos = lastDirChangeMousePos = pointer;
+        turnAnchorX_ = pointer.x;
+    }
     if (Input::GetMouseButton(0)) {
-        if (pointer.x > prevMousePos.x && goDir <= 0)
+        // A finger held still trembles by a few pixels: only a pull beyond the threshold from
+        // the furthest point reached in the current direction counts as a turn.
+        const float threshold = TurnThreshold();
+        if (goDir > 0) turnAnchorX_ = std::max(turnAnchorX_, pointer.x);
+        if (goDir < 0) turnAnchorX_ = std::min(turnAnchorX_, pointer.x);
+        if (pointer.x > turnAnchorX_ + threshold && goDir <= 0)
             TurnForward(pointer);
-        else if (pointer.x < prevMousePos.x && goDir >= 0)
+        else if (pointer.x < turnAnchorX_ - threshold && goDir >= 0)
             TurnBack(pointer);
         speed =
             std::min(std::fabs(pointer.x - lastDirChangeMousePos.x) / controlMultiplier, maxSpeed);
@@ -77,8 +85,15 @@ void PlayerController::Update() {
     }
 }
 
+float PlayerController::TurnThreshold() {
+    const int width = Screen::width();
+    return kTurnPixels * static_cast<float>(width > 0 ? width : kTurnPixelsWidth) /
+           kTurnPixelsWidth;
+}
+
 void PlayerController::TurnForward(Vec2 pointer) {
     lastDirChangeMousePos = pointer;
+    turnAnchorX_ = pointer.x;
     goDir = 1;
     if (enemyController) enemyController->onPlayerChangeDir();
     Play(smokeBack);
@@ -87,6 +102,7 @@ void PlayerController::TurnForward(Vec2 pointer) {
 
 void PlayerController::TurnBack(Vec2 pointer) {
     lastDirChangeMousePos = pointer;
+    turnAnchorX_ = pointer.x;
     goDir = -1;
     if (enemyController) enemyController->onPlayerChangeDir();
     Stop(smokeBack);

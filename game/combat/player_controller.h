@@ -1,6 +1,7 @@
 #pragma once
-// The player's steering: one finger dragging left or right. The direction flips at the first
-// pixel of movement against it (no dead zone), and the drag since the last flip, divided by
+// The player's steering: one finger dragging left or right. The direction flips once the finger
+// has come back more than a few pixels (TurnThreshold) from the furthest point it reached, so a
+// trembling finger held still keeps driving; the drag since the last flip, divided by
 // controlMultiplier, is the throttle. Forces go to the wheels every physics step while the
 // match is in play.
 
@@ -23,6 +24,10 @@ public:
     static constexpr float kWheelBias = 20.f;
     // Degrees the wheel visuals turn per frame per unit of throttle × direction.
     static constexpr float kWheelSpin = 10.f;
+    // Pixels of pull against the direction that still count as holding still, on a screen
+    // kTurnPixelsWidth wide; scaled with the screen's width.
+    static constexpr float kTurnPixels = 16.f;
+    static constexpr float kTurnPixelsWidth = 1080.f;
 
     int goDir = 0;  // +1 toward the opponent, -1 away, 0 idle
     Ref<ParticleSystem> smokeBack;
@@ -42,6 +47,8 @@ public:
 
     // The force one wheel gets this step (zero when it gets none): for tests and the bench.
     Vec2 WheelForce(const Piece& wheel) const;
+    // The turn threshold in pixels on the current screen.
+    static float TurnThreshold();
 
 private:
     void LookUpSmoke();
@@ -50,6 +57,7 @@ private:
     // Cohort "incremental": the health upgrade scales every piece of the cart.
     void ApplyHealthUpgrade();
     bool backSmokeTurned_ = false;
+    float turnAnchorX_ = 0.f;  // furthest x since the press or the last turn
 };
 
 }  // namespace mv

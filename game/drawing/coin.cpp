@@ -9,6 +9,7 @@
 #include "game/effects/coin_flight.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
+#include "game/ui/audio_manager.h"
 
 #include <limits>
 
@@ -36,6 +37,7 @@ void Coin::PickUp() {
         log::Info("coin caught");
         CoinFlight::FromWorld(self->transform().position());
         self->gameObject()->SetActive(false);
+        if (AudioManager* audio = AudioManager::instance.Get()) audio->CoinLanded();
         if (GameController* c = GameController::Instance()) {
             const int now = c->Coins();
             c->Coins(now == std::numeric_limits<int>::max() ? now : now + 1);

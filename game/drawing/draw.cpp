@@ -1,5 +1,7 @@
 #include "game/drawing/draw.h"
 
+#include "game/dev_aids.h"
+
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody2d.h"
@@ -202,7 +204,7 @@ void Draw::Update() {
         released = false;
     }
     HandleInput(Vec3(world.x, world.y, kStrokeDepth), pressed, held, released,
-                Input::GetKey("Space"));
+                DevAidsOn() && Input::GetKey("Space"));
 }
 
 void Draw::CutStroke() {

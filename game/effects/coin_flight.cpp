@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_system.h"
-#include "game/drawing/effects.h"
+#include "game/ui/audio_manager.h"
 
 #include <cmath>
 #include <memory>
@@ -23,6 +23,35 @@ constexpr const char* kFlyingName = "FlyingCoin";
 const UiNode* NodeOf(Engine& e, const GameObject& object) {
     auto* ui = e.GetSystem<UiSystem>();
     return ui ? ui->Layout().Find(&object) : nullptr;
+}
+
+// One coin on its way: shown, flown, and gone on landing with a bump of the counter.
+void Fly(const Ref<GameObject>& coin, const Ref<RectTransform>& rect, Vec3 start, Vec3 end,
+         const Ref<GameObject>& landing, bool chime, float seconds) {
+    if (!coin || !rect) return;
+    coin->SetActive(true);
+    auto at = std::make_shared<Vec3>(start);
+    Ref<RectTransform> r = rect;
+    Ref<GameObject> c = coin, l = landing;
+    Tween::To<Vec3>([at] { return *at; },
+                    [at, r](Vec3 v) {
+                        *at = v;
+                        if (r) r->anchoredPosition = Vec2(v);
+                    },
+                    end, seconds)
+        .SetEase(Ease::InQuad)
+        .SetRealTime()
+        .SetTarget(coin.Get())
+        .OnComplete([c, l, chime] {
+            if (GameObject* counter = l.Get()) {
+                Tween::Kill(counter->transform(), true);
+                Tween::PunchScale(counter->transform(), Vec3(0.25f, 0.25f, 0.f), 0.25f, 4)
+                    .SetRealTime();
+            }
+            if (chime)
+                if (AudioManager* audio = AudioManager::instance.Get()) audio->CoinLanded();
+            if (GameObject* done = c.Get()) done->engine().Destroy(done);
+        });
 }
 
 }  // namespace
@@ -45,16 +74,17 @@ void CoinFlight::FromWorld(Vec3 world, int count) {
     CoinFlight* f = inst.Get();
     const Camera* cam = Camera::main();
     if (!f || f->isDestroying() || !cam) return;
-    f->Launch(Vec2(cam->WorldToScreenPoint(world)), count);
+    // A coin caught in the fight has chimed as it was caught.
+    f->Launch(Vec2(cam->WorldToScreenPoint(world)), count, false);
 }
 
 void CoinFlight::FromUi(GameObject& element, int count) {
     CoinFlight* f = inst.Get();
     if (!f || f->isDestroying()) return;
-    if (const UiNode* n = NodeOf(f->engine(), element)) f->Launch(n->ScreenCenter(), count);
+    if (const UiNode* n = NodeOf(f->engine(), element)) f->Launch(n->ScreenCenter(), count, true);
 }
 
-void CoinFlight::Launch(Vec2 fromScreen, int count) {
+void CoinFlight::Launch(Vec2 fromScreen, int count, bool chime) {
     if (!coin) return;
     GameObject* target = nullptr;
     for (const auto& t : targets)
@@ -91,31 +121,8 @@ void CoinFlight::Launch(Vec2 fromScreen, int count) {
         Ref<GameObject> handle(c);
         Ref<RectTransform> r(rect);
         Tween::DelayedCall(c, spacing * static_cast<float>(i),
-                           [handle, r, start, end, landing, secs = flightSeconds] {
-                               if (!handle || !r) return;
-                               handle->SetActive(true);
-                               auto at = std::make_shared<Vec3>(start);
-                               Tween::To<Vec3>([at] { return *at; },
-                                               [at, r](Vec3 v) {
-                                                   *at = v;
-                                                   if (r) r->anchoredPosition = Vec2(v);
-                                               },
-                                               end, secs)
-                                   .SetEase(Ease::InQuad)
-                                   .SetRealTime()
-                                   .SetTarget(handle.Get())
-                                   .OnComplete([handle, landing] {
-                                       if (GameObject* l = landing.Get()) {
-                                           Tween::Kill(l->transform(), true);
-                                           Tween::PunchScale(l->transform(),
-                                                             Vec3(0.25f, 0.25f, 0.f), 0.25f, 4)
-                                               .SetRealTime();
-                                       }
-                                       if (GameObject* h = handle.Get()) {
-                                           PlaySoundOf(*h);
-                                           h->engine().Destroy(h);
-                                       }
-                                   });
+                           [handle, r, start, end, landing, chime, secs = flightSeconds] {
+                               Fly(handle, r, start, end, landing, chime, secs);
                            });
     }
 }

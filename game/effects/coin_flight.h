@@ -1,6 +1,7 @@
 #pragma once
 // Coins that fly into the coin counter: a coin caught in the fight flies from the cart, a payout
-// from its panel, to whichever counter is on screen, which gives a little bump as each lands.
+// from its panel, to whichever counter is on screen, which gives a little bump (and, for a payout,
+// a chime) as each lands.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -31,7 +32,7 @@ public:
     static void Register();
 
 private:
-    void Launch(Vec2 fromScreen, int count);
+    void Launch(Vec2 fromScreen, int count, bool chime);
 };
 
 }  // namespace mv

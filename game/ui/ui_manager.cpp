@@ -204,6 +204,7 @@ void UIManager::ShowWinProgress(int wins) {
 }
 
 void UIManager::DisplayWinRVButtons() {
+    tripleOffered_ = true;
     SetShown(win_RvButtons, true);
     SetShown(win_NextButton, false);
 }
@@ -216,6 +217,9 @@ void UIManager::TripleCoinRV() {
 }
 
 void UIManager::TripleCoinCallback() {
+    // The bridge keeps the callback for repeated success messages: paid once per offer.
+    if (!tripleOffered_) return;
+    tripleOffered_ = false;
     if (GameController* gc = Controller()) gc->SetExtraCoins(2);
     SetShown(win_tripleCoinParticles, true);
     SetShown(win_RvButtons, false);

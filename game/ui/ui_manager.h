@@ -107,6 +107,7 @@ private:
     void ShowWinProgress(int wins);
 
     bool subscribed_ = false;
+    bool tripleOffered_ = false;  // the win screen offers the triple and has not paid it yet
 };
 
 }  // namespace mv

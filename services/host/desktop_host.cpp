@@ -49,18 +49,20 @@ struct DesktopHost::Overlays {
 
 std::optional<HostMode> ParseHostMode(const std::string& text) {
     if (text == "auto") return HostMode::Auto;
+    if (text == "desktop") return HostMode::Desktop;
     if (text == "sim") return HostMode::Sim;
     if (text == "off") return HostMode::Off;
     return std::nullopt;
 }
 
 HostMode DefaultHostMode(bool headless, bool autoplay) {
-    return headless || autoplay ? HostMode::Auto : HostMode::Sim;
+    return headless || autoplay ? HostMode::Auto : HostMode::Desktop;
 }
 
 DesktopHost& InstallDesktopHost(Engine& engine, HostMode mode, std::string channel) {
     auto host = std::make_shared<DesktopHost>(mode, std::move(channel));
-    if (mode == HostMode::Sim) engine.AddSystem<DesktopHostSystem>(host);
+    if (mode == HostMode::Sim || mode == HostMode::Desktop)
+        engine.AddSystem<DesktopHostSystem>(host);
     HostActivity::Install(host);
     return *host;
 }

@@ -69,6 +69,29 @@ TEST(Cli, MistakesExitNonZeroWithAClearMessage) {
     }
 }
 
+TEST(Cli, WithoutADisplayAWindowedRunSaysSo) {
+    FILE* p =
+        popen(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+               std::string(MOSSVALE_BINARY) + " --frames 1 --scene Tiny " + kAssets +
+               " --data-dir /tmp/mossvale-cli-nodisplay-" + std::to_string(getpid()) + " 2>&1")
+                  .c_str(),
+              "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (size_t got = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), got);
+    const int status = pclose(p);
+    std::filesystem::remove_all("/tmp/mossvale-cli-nodisplay-" + std::to_string(getpid()));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+TEST(Cli, TheTerminalGetsWarningsUnlessToldOtherwise) {
+    const std::string level = "--headless --frames 30 --scene Tiny " + kAssets;
+    EXPECT_EQ(RunGame(level).output.find("[info]"), std::string::npos);
+    EXPECT_NE(RunGame(level + " --verbose").output.find("[info] assets: "), std::string::npos);
+}
+
 TEST(Cli, ABadScriptLineFailsBeforeTheRun) {
     const auto script = std::filesystem::temp_directory_path() / "mossvale-bad-script.jsonl";
     FILE* f = fopen(script.c_str(), "w");

@@ -98,6 +98,10 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
         if (draw.Ink() <= Draw::kMinInkToStart) break;
         authoring::DrawStroke(engine, draw, s);
     }
+    if (!authoring::WaitForPieces(engine, *cart)) {
+        std::fprintf(stderr, "%s: pieces never appeared\n", recipe.name);
+        return false;
+    }
     draw.Activate();
     gc.PostprocessPrefab();
     engine.RunFrames(1);

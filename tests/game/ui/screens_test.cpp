@@ -165,6 +165,22 @@ TEST(PayoutAmount, ReadsTheCaptionsFigure) {
         EXPECT_EQ(PayoutAmount(caption), amount) << caption;
 }
 
+TEST_F(ScreensTest, RepeatedSuccessMessagesPayTheTripleOnce) {
+    StartLevel(0);
+    gc->loadedData.gamesWin = 1;
+    ui->OnWin();
+    Seconds(1.05);
+    ASSERT_EQ(gc->Coins(), 50);
+    AndroidTool& bridge = AndroidTool::Instance();
+    bridge.TestMode = false;
+    ui->TripleCoinRV();
+    for (int i = 0; i < 10; ++i) bridge.AdSuccessCallBack("4");
+    EXPECT_EQ(gc->Coins(), 150);
+    ui->TripleCoinRV();  // a second request on the same screen is not a new offer
+    bridge.AdSuccessCallBack("4");
+    EXPECT_EQ(gc->Coins(), 150);
+}
+
 TEST_F(ScreensTest, CoinCountersFollowEveryChangeAndTheWinCounterCountsUpBigRises) {
     StartLevel(3, 100);
     EXPECT_EQ(TextAt("DrawLayer/CoinsPanel/CoinsCaption"), "100");
