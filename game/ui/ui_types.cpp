@@ -9,6 +9,8 @@
 #include "game/ui/exit_panel.h"
 #include "game/ui/float_tip_manager.h"
 #include "game/ui/hide_on_predefined.h"
+#include "game/ui/pause_menu.h"
+#include "game/ui/settings_menu.h"
 #include "game/ui/switch_btn.h"
 #include "game/ui/ui_manager.h"
 
@@ -88,6 +90,8 @@ void RegisterGameUiTypes() {
     ExitPanel::Register();
     AudioManager::Register();
     HideOnPredefinedLevels::Register();
+    PauseMenu::Register();
+    SettingsMenu::Register();
 }
 
 }  // namespace mv
