@@ -3,6 +3,7 @@
 
 #include "game/combat/rider_look.h"
 #include "engine/core/game_object.h"
+#include "engine/data/instantiate.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/combat/player_controller.h"
 #include "game/drawing/cart.h"
@@ -35,6 +36,16 @@ TEST(RiderLookTest, FacesFollowTheRiderArmsHoldTheLanceAndCartsCastShadows) {
     EXPECT_EQ(FaceOf(player), "Face_Calm");
     EXPECT_EQ(FaceOf(enemy), "Foe_Calm") << "the opponent's rider is not the player's";
     EXPECT_TRUE(player.GetComponent<CartShadow>());
+    // A copy, as a cart saved with its shadow comes back: the shadow still follows its seat.
+    GameObject* copy = Instantiate(player.gameObject());
+    Cart& twin = *copy->GetComponent<Cart>();
+    twin.seat->transform().SetPosition(twin.seat->transform().position() + Vec3(3.f, 0.f, 0.f));
+    world.Frames(1);
+    Transform* shadow = copy->transform().Find("Shadow");
+    ASSERT_TRUE(shadow);
+    EXPECT_NEAR(shadow->position().x, twin.seat->transform().position().x, 1e-3f);
+    world.engine->Destroy(copy);
+    world.Frames(1);
 
     // The front hand is on the lance, a little behind its middle.
     ASSERT_FALSE(player.weapons.empty());
