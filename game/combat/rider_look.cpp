@@ -140,9 +140,10 @@ void RiderLook::Build() {
         }
         face_ = face->GetComponent<SpriteRenderer>();
         face_->sprite = FaceSprite(mood_, foe);
-        // One headgear, the one for whose rider this is now.
+        // One headgear, the one for whose rider this is now ("Hat" is what carts stored by an
+        // earlier look wear).
         const char* wanted = boss ? "Crown" : foe ? "Helmet" : "Cap";
-        for (const char* kind : {"Crown", "Helmet", "Cap"})
+        for (const char* kind : {"Crown", "Helmet", "Cap", "Hat"})
             if (GameObject* hat = Child(*head, kind); hat && std::string_view(kind) != wanted)
                 e.Destroy(hat);
         if (!Child(*head, wanted)) {
