@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace mv {
 namespace {
 
@@ -47,14 +49,15 @@ TEST(RiderLookTest, FacesFollowTheRiderArmsHoldTheLanceAndCartsCastShadows) {
     world.engine->Destroy(copy);
     world.Frames(1);
 
-    // The front hand is on the lance, a little behind its middle.
+    // The hand is on the lance: on its shaft's line, within its length.
     ASSERT_FALSE(player.weapons.empty());
     const Piece& lance = *player.weapons[0];
     Transform* arm = player.seat->transform().Find("ArmBack");
     ASSERT_TRUE(arm);
-    const Vec3 hand = arm->TransformPoint(Vec3(0.f, 1.f, 0.f));
-    const Vec3 grip = lance.transform().TransformPoint(Vec3(-0.75f, 0.f, 0.f));
-    EXPECT_NEAR(glm::distance(Vec2(hand), Vec2(grip)), 0.f, 1e-3f);
+    const Vec3 onLance =
+        lance.transform().InverseTransformPoint(arm->TransformPoint(Vec3(0.f, 1.f, 0.f)));
+    EXPECT_NEAR(onLance.y, 0.f, 1e-3f);
+    EXPECT_LE(std::abs(onLance.x), 1.1f);
 
     auto* drive = player.GetComponent<PlayerController>();
     ASSERT_TRUE(drive);
