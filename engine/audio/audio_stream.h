@@ -15,10 +15,11 @@ namespace mv {
 
 class AudioStream {
 public:
-    // 4 × 32,768 frames: 3 s queued at 44.1 kHz (256 KB of mono samples), which carries the
-    // music over a scene load and over the stalls of a busy machine.
-    static constexpr int kBuffers = 4;
-    static constexpr int kBufferFrames = 32768;
+    // 8 × 16,384 frames: 3 s queued at 44.1 kHz (256 KB of mono samples), which carries the
+    // music over a scene load and over the stalls of a busy machine; a refill decodes 0.37 s,
+    // about 1 ms of one frame.
+    static constexpr int kBuffers = 8;
+    static constexpr int kBufferFrames = 16384;
 
     AudioStream(AudioClipPtr clip, unsigned voice);
     ~AudioStream();
