@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
+#include "app/desktop_session.h"
 #include "app/balance.h"
 #include "app/memory_log.h"
 
@@ -123,11 +124,13 @@ int RunGame(const Options& options) {
     for (const ScriptCommand& c : script)
         scriptShoots = scriptShoots || c.body.contains("screenshot");
     const bool wantsWindow = !options.headless || !options.screenshot.empty() || scriptShoots;
+    if (std::string why; !StartLanguage(wantsWindow, why)) {
+        std::cerr << "mossvale: " << why << "\n";
+        return 1;
+    }
     std::unique_ptr<Window> window;
     if (wantsWindow) {
-        WindowOptions wo;
-        wo.width = options.windowWidth;
-        wo.height = options.windowHeight;
+        WindowOptions wo = DesktopWindowOptions(options);
         wo.visible = !options.headless;
         wo.requireDisplay = !options.headless;
         std::string why;
@@ -144,7 +147,6 @@ int RunGame(const Options& options) {
         else
             log::Warn("window icon: {0}", iconError);
         window->SetQuitCallback([&engine] { engine.RequestQuit(); });
-        window->SetFocusLostCallback([] { PlayerPrefs::Save(); });
         engine.AddSystem<WindowEvents>(*window);
     }
 
@@ -189,6 +191,8 @@ int RunGame(const Options& options) {
     systems.devAids = options.dev;
     AddGameSystems(engine, systems);
     renderer = engine.AddSystem<RenderSystem>(engine, window.get());
+    std::optional<DesktopSession> desktop;
+    if (window && !options.headless) desktop.emplace(*window, renderer, dataDir);
     if (options.dev)
         engine.AddSystem<DevOverlay>(engine, *renderer,
                                      [&engine] { return DevPanelLines(engine); });
@@ -215,7 +219,9 @@ int RunGame(const Options& options) {
     auto last = loopStart;
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
         if (frames >= 0 && frame >= frames) break;
+        if (desktop) desktop->BeforeFrame(engine);
         engine.Frame();
+        if (desktop) desktop->AfterFrame();
         if (!engine.failedSceneLoad().empty()) {
             std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
             return 1;

@@ -8,7 +8,9 @@
 namespace mv::app {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"Mossvale: draw a cart, then joust."};
+    CLI::App cli{
+        "Mossvale is a casual physics game. The player draws a cart with limited ink, then it "
+        "fights an opponent's cart across an arena."};
     cli.set_version_flag("--version", std::string("mossvale ") + MOSSVALE_VERSION);
     cli.add_flag("--headless", o.headless, "No window, no audio device, virtual clock");
     cli.add_option("--data-dir", o.dataDir, "Where saves and settings live");
@@ -37,7 +39,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", o.scene, "Scene to open instead of the loading scene");
     std::string window;
-    cli.add_option("--window", window, "Window size in pixels, WxH (default 540x960)");
+    cli.add_option(
+        "--window", window,
+        "Window size in points, WxH (default: the last window, else 9:16 fitting the display)");
     cli.add_flag("--dev", o.dev, "Development aids: shortcuts, authoring operations, overlay");
     cli.add_flag("--fps-report", o.fpsReport,
                  "Print frame-time percentiles and when the first frame was drawn at exit");
@@ -64,6 +68,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         }
         o.windowWidth = std::stoi(m[1]);
         o.windowHeight = std::stoi(m[2]);
+        o.windowGiven = true;
     }
     return std::nullopt;
 }

@@ -26,6 +26,7 @@ struct Options {
     std::string scene;    // empty: the game's first scene
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowGiven = false;  // --window: else the remembered or fitted window
     bool dev = false;
     bool fpsReport = false;
     bool memoryLog = false;

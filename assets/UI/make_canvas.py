@@ -325,29 +325,61 @@ gameover_layer = dim_layer("GameoverLayer", [
 ], extra=[{"type": "GameOver"}, shown_sound("lose")])
 
 # ---- settings and exit -----------------------------------------------------------------------
-sound_switch = node("SoundSwitch", [rect((1, 0.5), (-150, 0), (220, 110)), image("#00000000"),
-                                    {"type": "Button",
-                                     "fields": {"onClick": [ui_call("SetSoundSwitch", UI)]}},
-                                    {"type": "SwitchBtn"}], [
-    node("markOff", [rect(stretch=True), image("#9E9E9E", "roundrect", False)],
-         [node("Knob", [rect((0, 0.5), (55, 0), (90, 90)), image(WHITE, "circle", False)]),
-          label("Text", "关", (1, 0.5), (-55, 0), (90, 90), 48)]),
-    node("bgOn", [rect(stretch=True), image(GREEN, "roundrect", False)],
-         [node("Knob", [rect((1, 0.5), (-55, 0), (90, 90)), image(WHITE, "circle", False)]),
-          label("Text", "开", (0, 0.5), (55, 0), (90, 90), 48)], active=False),
-])
+def switch(name, calls, pos=(-150, 0)):
+    """A two-state switch (SwitchBtn): its button flips it through the bound calls."""
+    return node(name, [rect((1, 0.5), pos, (220, 110)), image("#00000000"),
+                       {"type": "Button", "fields": {"onClick": calls}},
+                       {"type": "SwitchBtn"}], [
+        node("markOff", [rect(stretch=True), image("#9E9E9E", "roundrect", False)],
+             [node("Knob", [rect((0, 0.5), (55, 0), (90, 90)), image(WHITE, "circle", False)]),
+              label("Text", "关", (1, 0.5), (-55, 0), (90, 90), 48)]),
+        node("bgOn", [rect(stretch=True), image(GREEN, "roundrect", False)],
+             [node("Knob", [rect((1, 0.5), (-55, 0), (90, 90)), image(WHITE, "circle", False)]),
+              label("Text", "开", (0, 0.5), (55, 0), (90, 90), 48)], active=False),
+    ])
 
+
+sound_switch = switch("SoundSwitch", [ui_call("SetSoundSwitch", UI)])
+SETTINGS = ".:SettingsMenu"
+PAUSE = ".:PauseMenu"
+
+
+def settings_row(name, caption, y, widget):
+    return node(name, [rect((0.5, 1), (0, y), (800, 130)), image("#FFFFFF14", "roundrect", False)],
+                [label("Label", caption, (0, 0.5), (40, 0), (380, 100), 56, WHITE, "MiddleLeft",
+                       pivot=(0, 0.5)),
+                 widget])
+
+
+def volume_slider(operation):
+    """A slider the player drags, 0 to 1; each change is passed to the operation."""
+    return node("Slider", [rect((1, 0.5), (-180, 0), (300, 56)),
+                           {"type": "Slider", "fields": {
+                               "minValue": 0, "maxValue": 1, "value": 1, "interactable": True,
+                               "onValueChanged": [ui_call(operation, SETTINGS)]}}],
+                [node("Background", [rect(stretch=True), image("#00000080", "roundrect")]),
+                 node("Fill Area", [rect(stretch=True)],
+                      [node("Fill", [rect(stretch=True), image("#4FC3F7", "roundrect", False)])])])
+
+
+ROW = 150
 settings_layer = dim_layer("SettingsLayer", [
-    panel("Panel", (840, 760), children=[
+    panel("Panel", (900, 1560), children=[
         label("Title", "设置", (0.5, 1), (0, -90), (600, 110), 80),
-        node("SoundRow", [rect((0.5, 1), (0, -280), (720, 150)), image("#FFFFFF14", "roundrect",
-                                                                      False)],
-             [label("Label", "声音", (0, 0.5), (40, 0), (260, 100), 62, WHITE, "MiddleLeft",
-                    pivot=(0, 0.5)),
-              sound_switch]),
-        button("PrivacyBtn", "隐私政策", (0.5, 1), (0, -460), (460, 130), "#546E7A",
-               [ui_call("OpenPrivacy", UI)], font=52),
-        button("CloseBtn", "关闭", (0.5, 0), (0, 110), (460, 160), BLUE,
+        settings_row("SoundRow", "声音", -230, sound_switch),
+        settings_row("MasterRow", "总音量", -230 - ROW, volume_slider("SetMasterVolume")),
+        settings_row("MusicRow", "音乐", -230 - 2 * ROW, volume_slider("SetMusicVolume")),
+        settings_row("EffectsRow", "音效", -230 - 3 * ROW, volume_slider("SetEffectsVolume")),
+        settings_row("FullscreenRow", "全屏", -230 - 4 * ROW,
+                     switch("FullscreenSwitch", [ui_call("ToggleFullscreen", SETTINGS)])),
+        settings_row("FocusRow", "失去焦点时暂停", -230 - 5 * ROW,
+                     switch("FocusSwitch", [ui_call("TogglePauseOnFocusLoss", SETTINGS)])),
+        settings_row("LanguageRow", "语言", -230 - 6 * ROW,
+                     button("LanguageBtn", "中文", (1, 0.5), (-150, 0), (260, 110), "#546E7A",
+                            [ui_call("NextLanguage", SETTINGS)], font=52)),
+        button("PrivacyBtn", "隐私政策", (0.5, 1), (0, -230 - 7 * ROW - 10), (460, 130), "#546E7A",
+               [ui_call("OpenPrivacy", UI), ui_call("OpenCredits", SETTINGS)], font=52),
+        button("CloseBtn", "关闭", (0.5, 0), (0, 100), (460, 150), BLUE,
                [ui_call("HideSettings", UI)], font=64),
     ]),
     # The channel's own pages; the host's answer to "JudgeChannel" shows the ones it has.
@@ -359,6 +391,29 @@ settings_layer = dim_layer("SettingsLayer", [
                                      ("MoreGamesBtn", "更多游戏", 126, "MoreGame"),
                                      ("QuitBtn", "退出游戏", 378, "QuitGame"))]),
 ], extra=[{"type": "Pause"}])
+
+credits_layer = dim_layer("CreditsLayer", [
+    panel("Panel", (960, 1780), children=[
+        label("Title", "隐私政策", (0.5, 1), (0, -90), (700, 110), 72),
+        node("Body", [rect((0.5, 0.5), (0, 20), (860, 1300)),
+                      {"type": "Text", "fields": {"text": "", "fontSize": 32, "color": "#FFFFFFDD",
+                                                  "alignment": "UpperLeft", "wrap": True}}]),
+        button("CloseBtn", "关闭", (0.5, 0), (0, 100), (460, 150), BLUE,
+               [ui_call("HideCredits", SETTINGS)], font=64),
+    ]),
+])
+
+pause_layer = dim_layer("PauseLayer", [
+    panel("Panel", (840, 900), children=[
+        label("Title", "暂停", (0.5, 1), (0, -100), (600, 120), 88),
+        button("ResumeBtn", "继续", (0.5, 1), (0, -300), (560, 170), GREEN,
+               [ui_call("Resume", PAUSE)], font=68),
+        button("SettingsBtn", "设置", (0.5, 1), (0, -500), (560, 150), "#546E7A",
+               [ui_call("OpenSettings", PAUSE)], font=60),
+        button("QuitBtn", "退出游戏", (0.5, 1), (0, -690), (560, 150), RED,
+               [ui_call("Quit", PAUSE)], font=60),
+    ]),
+])
 
 exit_layer = dim_layer("ExitLayer", [
     panel("Panel", (840, 560), children=[
@@ -415,13 +470,26 @@ ui_manager = {"type": "UIManager", "fields": {
     "btnSwitchSound": "SettingsLayer/Panel/SoundRow/SoundSwitch:SwitchBtn",
 }}
 
+S = "SettingsLayer/Panel/"
+pause_menu = {"type": "PauseMenu", "fields": {"pauseLayer": "PauseLayer"}}
+settings_menu = {"type": "SettingsMenu", "fields": {
+    "masterSlider": S + "MasterRow/Slider:Slider",
+    "musicSlider": S + "MusicRow/Slider:Slider",
+    "effectsSlider": S + "EffectsRow/Slider:Slider",
+    "fullscreenSwitch": S + "FullscreenRow/FullscreenSwitch:SwitchBtn",
+    "focusPauseSwitch": S + "FocusRow/FocusSwitch:SwitchBtn",
+    "languageCaption": S + "LanguageRow/LanguageBtn/Text:Text",
+    "creditsLayer": "CreditsLayer",
+    "creditsText": "CreditsLayer/Panel/Body:Text",
+}}
+
 canvas = {
     "name": "Canvas",
-    "components": [{"type": "Canvas"}, ui_manager],
+    "components": [{"type": "Canvas"}, ui_manager, pause_menu, settings_menu],
     "children": [
         draw_layer, welcome_layer, gameplay_layer, win_layer, gameover_layer,
         {"instance": "UI/OfflineEarnLayer", "name": "OfflineEarnLayer"},
-        settings_layer, exit_layer, float_tips,
+        pause_layer, settings_layer, credits_layer, exit_layer, float_tips,
     ],
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include "engine/core/game_object.h"
+#include "engine/data/text_catalogue.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
@@ -139,7 +140,7 @@ RenderSystem::RenderSystem(Engine& engine, Window* window, RenderOptions options
     impl->spriteTexture = impl->sprite.Uniform("uTexture");
     impl->textures.Init();
     impl->stream.Init();
-    impl->fontOk = impl->font.Open(error);
+    impl->fontOk = impl->font.Open(error, TextCatalogue::language());
     if (impl->fontOk)
         impl->atlas = impl->font.Upload();
     else
@@ -344,7 +345,15 @@ void RenderSystem::Build() {
 void RenderSystem::Submit() {
     Impl& r = *impl_;
     r.frame.Ensure(r.width, r.height, options_.msaaSamples);
-    if (r.fontOk) r.font.Upload();
+    if (r.font.language() != TextCatalogue::language()) {
+        // Another language may need another font: the atlas starts over.
+        r.font.ReleaseTexture();
+        r.font.Close();
+        std::string error;
+        r.fontOk = r.font.Open(error, TextCatalogue::language());
+        if (!r.fontOk) log::Error("text will not show: {}", error);
+    }
+    if (r.fontOk) r.atlas = r.font.Upload();
     r.frame.Bind();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

@@ -1,6 +1,7 @@
 #include "game/combat/player_controller.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
@@ -77,12 +78,42 @@ void PlayerController::Update() {
         for (const auto& w : wheels)
             if (w) w->RotateWheels(speed * static_cast<float>(goDir) * kWheelSpin);
     }
-    if (Input::GetMouseButtonUp(0)) {
-        speed = 0.f;
-        goDir = 0;
-        Stop(smokeBack);
-        Stop(smokeFront);
+    if (Input::GetMouseButtonUp(0)) LetGo();
+    if (!Input::GetMouseButton(0)) DriveByKeys();
+}
+
+void PlayerController::LetGo() {
+    speed = 0.f;
+    goDir = 0;
+    Stop(smokeBack);
+    Stop(smokeFront);
+}
+
+void PlayerController::DriveByKeys() {
+    const float stick = Input::GetAxis("GamepadX");
+    int dir = 0;
+    if (Input::GetKey("Right")) dir = 1;
+    if (Input::GetKey("Left")) dir = -1;
+    if (stick != 0.f) dir = stick > 0.f ? 1 : -1;
+    if (dir == 0) {
+        if (keyDir_ != 0) LetGo();
+        keyDir_ = 0;
+        return;
     }
+    // A change of direction turns like a drag does: the opponent is told and the throttle
+    // starts again from nothing.
+    if (dir != keyDir_) {
+        keyDir_ = dir;
+        speed = 0.f;
+        dir > 0 ? TurnForward(Input::mousePosition()) : TurnBack(Input::mousePosition());
+    }
+    goDir = dir;
+    if (stick != 0.f)
+        speed = std::min(std::fabs(stick), 1.f) * maxSpeed;
+    else
+        speed = std::min(speed + maxSpeed * Time::deltaTime() / kKeyThrottleSeconds, maxSpeed);
+    for (const auto& w : wheels)
+        if (w) w->RotateWheels(speed * static_cast<float>(goDir) * kWheelSpin);
 }
 
 float PlayerController::TurnThreshold() {

@@ -55,7 +55,9 @@ void AudioManager::Awake() {
         source->playOnAwake = false;
         source->clip = s.clip;
         source->loop = s.loop;
-        source->mixerGroup = mixerGroup;
+        // The music may name a group of its own, so the settings can set its volume apart from
+        // the effects; every other sound plays through the manager's group.
+        source->mixerGroup = s.mixerGroup.empty() ? mixerGroup : s.mixerGroup;
         s.source = source;
     }
 

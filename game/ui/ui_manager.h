@@ -104,6 +104,8 @@ private:
     Routine WaintAndShowLose();
     Routine WaitAndShowNext();
     void SubscribeDataLoaded();
+    // The back key closes the topmost open dialog first; false when none is open.
+    bool CloseTopDialog();
     void ShowWinProgress(int wins);
 
     bool subscribed_ = false;

@@ -101,16 +101,16 @@ void DesktopHost::Call(const std::string& method, const std::optional<std::strin
     if (mode_ != HostMode::Sim) return;
     if (method == "ChaPing" || method == "BtnChaPing" || method == "TimerAD" ||
         method == "WynToAndroidExit")
-        return ShowInterstitial("插屏广告");
+        return ShowInterstitial("插屏广告（占位）");
     if (method == "ShowBanner") return ShowBanner();
     if (method == "DeleteAllAD") {
         HideBanner();
         CloseInterstitial();
         return;
     }
-    if (method == "Hide") return ShowInterstitial("隐私政策");
-    if (method == "KeFu") return ShowInterstitial("联系客服");
-    if (method == "MoreGame") return ShowInterstitial("更多精彩");
+    if (method == "Hide") return ShowInterstitial("隐私政策（占位）");
+    if (method == "KeFu") return ShowInterstitial("联系客服（占位）");
+    if (method == "MoreGame") return ShowInterstitial("更多精彩（占位）");
     // Screen notifications (OnGameStart, OnPause, ...) need no answer.
 }
 
@@ -162,7 +162,7 @@ void DesktopHost::ShowInterstitial(const std::string& titleText) {
     UiRect label;
     label.size = {760.f, 200.f};
     label.position = {0.f, 80.f};
-    CreateText(*engine, "Title", box->gameObject(), label, titleText + "（占位）", 64.f);
+    CreateText(*engine, "Title", box->gameObject(), label, titleText, 64.f);
     UiRect close;
     close.position = {0.f, -200.f};
     close.size = {300.f, 120.f};

@@ -45,7 +45,7 @@ TEST(Install, PlaysALevelFromATemporaryPrefix) {
                                   " --prefix " + prefix.string());
     ASSERT_EQ(install.code, 0) << install.output;
 
-    for (const char* f : {"bin/mossvale", "share/mossvale/Scenes", "share/mossvale/LICENSE",
+    for (const char* f : {"bin/mossvale", "share/mossvale/Scenes", "share/mossvale/LICENSE.txt",
                           "share/applications/org.mossvale.Mossvale.desktop",
                           "share/metainfo/org.mossvale.Mossvale.metainfo.xml",
                           "share/icons/hicolor/256x256/apps/org.mossvale.Mossvale.png",

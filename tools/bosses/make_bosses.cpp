@@ -57,7 +57,7 @@ std::vector<Stroke> LavaFrame(const Frame& f) {
             {mid + keel, f.seat}};
 }
 
-// A tall jouster: a bar between the hubs and a triangle tower up to the seat.
+// A tall fighter: a bar between the hubs and a triangle tower up to the seat.
 std::vector<Stroke> CrystalFrame(const Frame& f) {
     const Vec2 bar(0.f, 0.3f);
     return {{f.back + bar, f.front + bar},

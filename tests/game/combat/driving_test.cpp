@@ -161,15 +161,35 @@ TEST_F(DrivingTest, NoSteeringOutsidePlay) {
     ExpectForces(StepForces(player), {0.f, 0.f, 0.f});
 }
 
-TEST_F(DrivingTest, ArrowKeysSetDirectionWithoutThrottle) {
+TEST_F(DrivingTest, ArrowKeysAndAStickDriveWithThrottle) {
     InputFeed::KeyDown("Right");
     Frames(1);
     EXPECT_EQ(pc->goDir, 1);
+    EXPECT_GT(pc->speed, 0.f);
+    EXPECT_LT(pc->speed, 0.1f) << "a key opens the throttle up gradually";
+    Seconds(PlayerController::kKeyThrottleSeconds);
+    EXPECT_FLOAT_EQ(pc->speed, pc->maxSpeed);
+    Seconds(0.6f);
+    EXPECT_EQ(ec->goDir, -1.f) << "the opponent answers a key's turn like a drag's";
     InputFeed::KeyDown("Left");
     Frames(1);
     EXPECT_EQ(pc->goDir, -1);  // left wins when both are held
+    EXPECT_LT(pc->speed, 0.1f) << "a reversal starts the throttle again";
+    InputFeed::KeyUp("Left");
+    InputFeed::KeyUp("Right");
+    Frames(1);
+    EXPECT_EQ(pc->goDir, 0);
     EXPECT_EQ(pc->speed, 0.f);
-    EXPECT_EQ(ec->goDir, 0.f);  // the opponent is not told
+
+    // A stick's deflection is the throttle itself.
+    InputFeed::GamepadStick(0.5f);
+    Frames(1);
+    EXPECT_EQ(pc->goDir, 1);
+    EXPECT_FLOAT_EQ(pc->speed, 0.5f);
+    InputFeed::GamepadStick(0.f);
+    Frames(1);
+    EXPECT_EQ(pc->goDir, 0);
+    EXPECT_EQ(pc->speed, 0.f);
 }
 
 TEST_F(DrivingTest, OpponentStandsStillBeforeTheFirstTurn) {
