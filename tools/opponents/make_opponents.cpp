@@ -136,7 +136,7 @@ void Style(Cart& cart, Dice& d) {
         Vec3 at = t.localPosition();
         at.y = seatY + heights[d.Pick(3)];
         // Longer from the same back end: the extra length goes forward.
-        at.x += kLanceHalfLength * (reach - 1.f);
+        at.x += kLanceHalfLength * t.localScale().x * (reach - 1.f);
         t.SetLocalPosition(at);
         t.SetLocalScale(t.localScale() * Vec3(reach, 1.f, 1.f));
     }
