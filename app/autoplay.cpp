@@ -68,7 +68,8 @@ void Autoplay::StartLevel() {
     PlanStroke();
 }
 
-// A stroke through the cart's seat and wheels; its shape changes from level to level.
+// A stroke through the cart's seat and wheels, ending in a wall before the rider; its shape
+// changes from level to level.
 void Autoplay::PlanStroke() {
     stroke_.clear();
     strokeAt_ = 0;
@@ -92,6 +93,9 @@ void Autoplay::PlanStroke() {
                        (a + b) * 0.5f + Vec2(0, lift), b + Vec2(0, lift)};
             break;
     }
+    // Then up before the rider to above its head: a wall that takes the opponent's lance.
+    corners.push_back({seat.x + 0.85f, seat.y - 0.2f});
+    corners.push_back({seat.x + 0.85f, seat.y + 2.3f});
     for (size_t i = 0; i + 1 < corners.size(); ++i) {
         const Vec2 from = corners[i], to = corners[i + 1];
         const int steps = std::max(1, static_cast<int>(glm::length(to - from) / kStrokeStep));

@@ -80,11 +80,10 @@ void Balance::StartCase() {
     end_.clear();
 }
 
-// The player's drawing, by shape, around the cart's own seat and wheels.
-void Balance::DrawShape() {
+// The player's drawing, by shape, around the cart's own seat and wheels; drawn a stroke a frame.
+void Balance::PlanShape() {
     GameController* gc = GameController::Instance();
     Cart* cart = gc->levelManager->player.Get();
-    Draw& draw = *gc->drawSystem;
     Vec2 a = At(cart->wheels[0]), b = At(cart->wheels[1]);
     if (a.x > b.x) std::swap(a, b);
     const Vec2 s = At(cart->seat), lift(0.f, 0.3f);
@@ -110,11 +109,7 @@ void Balance::DrawShape() {
     } else if (shape == "sky") {
         strokes = {{Vec2(a.x, s.y + 5.f), Vec2(b.x, s.y + 5.f)}};
     }
-    for (const auto& stroke : strokes) {
-        if (draw.Ink() <= Draw::kMinInkToStart) break;
-        TraceStroke(draw, stroke);
-        engine_.RunFrames(2);
-    }
+    strokes_ = std::move(strokes);
 }
 
 // One frame of the finger, by way of driving; `frame` counts from the fight's start.
@@ -187,11 +182,18 @@ void Balance::BeginFrame() {
                 failed_ = true;
                 return engine_.RequestQuit();
             }
-            DrawShape();
+            PlanShape();
             phase_ = Phase::Drawing;
             frames_ = 0;
             break;
         case Phase::Drawing:
+            if (!strokes_.empty()) {
+                Draw& draw = *gc->drawSystem;
+                if (draw.Ink() > Draw::kMinInkToStart) TraceStroke(draw, strokes_.front());
+                strokes_.erase(strokes_.begin());
+                frames_ = 0;
+                break;
+            }
             // The pieces show one by one; then the fight button is there or not.
             if (frames_ < 40) break;
             if (!gc->uiManager || !gc->uiManager->draw_fightBtn ||

@@ -31,7 +31,7 @@ public:
 private:
     enum class Phase { Next, WaitLevel, Drawing, Fighting, After };
     void StartCase();
-    void DrawShape();
+    void PlanShape();
     void Drive(int frame);
     void Finish(const char* result, const char* end);
     int BrokenPieces() const;
@@ -43,6 +43,7 @@ private:
     Phase phase_ = Phase::Next;
     int frames_ = 0, sceneLoads_ = -1, loadsBefore_ = 0;
     Rng rng_;
+    std::vector<std::vector<Vec2>> strokes_;
     int brokenAtStart_ = 0, brokenInPlay_ = 0;
     float fightStart_ = 0.f, matchSeconds_ = 0.f;
     std::string result_, end_;

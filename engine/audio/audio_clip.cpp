@@ -43,6 +43,13 @@ AudioClip::AudioClip(std::string name, std::filesystem::path file, int64_t frame
       channels_(std::clamp(channels, 1, 2)),
       frequency_(std::max(1, frequency)) {}
 
+bool AudioClip::StartOneShot(double now, double window) const {
+    // A clock that went back (a new engine) starts afresh.
+    if (now >= lastOneShot_ && now - lastOneShot_ < window) return false;
+    lastOneShot_ = now;
+    return true;
+}
+
 AudioClipPtr AudioClip::Create(std::string name, const std::vector<float>& samples, int channels,
                                int frequency) {
     if (channels < 1 || channels > 2 || frequency <= 0) {

@@ -51,6 +51,11 @@ public:
     // The file a streamed clip plays from.
     const std::filesystem::path& file() const { return file_; }
 
+    // One-shots of one clip started together add up in phase, only louder: a burst of pieces
+    // breaking in one frame would clip. Sources ask here first; a start less than `window`
+    // seconds after the last accepted one (by the caller's clock) is refused.
+    bool StartOneShot(double now, double window) const;
+
     AudioClip(std::string name, std::vector<int16_t> data, int channels, int frequency);
     AudioClip(std::string name, std::filesystem::path file, int64_t frames, int channels,
               int frequency);
@@ -62,6 +67,7 @@ private:
     int64_t frames_;
     int channels_;
     int frequency_;
+    mutable double lastOneShot_ = -1e300;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

@@ -162,6 +162,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale, fl
         log::Warn("audio: {0} is streamed and plays only as a source's clip", oneShot->name());
         return;
     }
+    if (!oneShot->StartOneShot(engine().time().unscaledTime, kOneShotGap)) return;
     OneShot o{oneShot, 0, std::max(0.f, volumeScale), std::max(0.f, pitchScale), oneShot->length()};
     if (AudioSystem* s = System()) {
         o.voice = s->NewVoice(this);

@@ -43,8 +43,10 @@ public:
     // The clip is playing (a user pause ends this; the listener's global pause does not).
     bool isPlaying() const;
     // Plays `clip` once over whatever plays, at volume × volumeScale and pitch × pitchScale; not
-    // counted by isPlaying.
+    // counted by isPlaying. The same clip is not started twice within kOneShotGap seconds, by
+    // any source: copies started together are only louder.
     void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.f, float pitchScale = 1.f);
+    static constexpr double kOneShotGap = 0.05;
     // The one-shots still sounding: their volume and pitch scales (for tests and tools).
     struct OneShotInfo {
         AudioClipPtr clip;

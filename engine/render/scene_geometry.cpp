@@ -104,8 +104,12 @@ void AddLine(SpriteBatch& batch, const LineRenderer& line, const ViewInfo& view,
         const Vec3 sum = side[i - 1] + side[i];
         const float sumLen = glm::length(sum);
         const float scale = sumLen > 1e-6f ? 1.f / glm::dot(sum / sumLen, side[i]) : 1e9f;
-        if (scale <= kMitreLimit) {
-            const Vec3 offset = sum / sumLen * (half * scale);
+        const Vec3 offset = sumLen > 1e-6f ? sum / sumLen * (half * scale) : Vec3(0.f);
+        // A mitre that reaches past the end of a short neighbour would fold the strip over.
+        const Vec3 before = pts[i] - pts[i - 1], after = pts[i + 1] - pts[i];
+        const float shortest = std::min(glm::length(before), glm::length(after));
+        const float along = std::abs(glm::dot(offset, glm::normalize(after)));
+        if (scale <= kMitreLimit && along <= 0.5f * shortest) {
             endL[i - 1] = startL[i] = pts[i] + offset;
             endR[i - 1] = startR[i] = pts[i] - offset;
         } else {

@@ -9,6 +9,7 @@
 #include "game/camera/matrix_blender.h"
 #include "game/camera/multiple_target_camera.h"
 #include "game/camera/perspective_switcher.h"
+#include "game/camera/point_follower.h"
 
 namespace mv {
 
@@ -22,6 +23,8 @@ void RegisterCameraTypes() {
         .Field("maxZoom", &MultipleTargetCamera::maxZoom)
         .Field("zoomLimiter", &MultipleTargetCamera::zoomLimiter)
         .Field("victoryZoom", &MultipleTargetCamera::victoryZoom)
+        .Field("framedMin", &MultipleTargetCamera::framedMin)
+        .Field("framedMax", &MultipleTargetCamera::framedMax)
         .Field("rotationState", &MultipleTargetCamera::rotationState)
         .Operation("Init", &MultipleTargetCamera::Init)
         .Operation("VictoryZoom", &MultipleTargetCamera::VictoryZoom)
@@ -48,6 +51,9 @@ void RegisterCameraTypes() {
         .Field("orthographicSize", &PerspectiveSwitcher::orthographicSize)
         .Operation("EnableSwitch", &PerspectiveSwitcher::EnableSwitch);
     TypeRegistry::Register<MatrixBlender>("MatrixBlender");
+    TypeRegistry::Register<PointFollower>("PointFollower")
+        .Field("point", &PointFollower::point)
+        .Field("smoothTime", &PointFollower::smoothTime);
     TypeRegistry::Register<CameraSwap>("CameraSwap")
         .Field("bg", &CameraSwap::bg)
         .Field("landscape", &CameraSwap::landscape)

@@ -10,6 +10,8 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
 
+#include <algorithm>
+
 namespace mv {
 
 bool IsTallAspect(float aspect) {
@@ -74,7 +76,9 @@ bool MultipleTargetCamera::LiveBounds(Vec3& min, Vec3& max) const {
     bool any = false;
     for (const auto& t : targets) {
         if (!t) continue;
-        const Vec3 p = t->transform().position();
+        Vec3 p = t->transform().position();
+        p.x = std::clamp(p.x, framedMin.x, framedMax.x);
+        p.y = std::clamp(p.y, framedMin.y, framedMax.y);
         if (!any) {
             min = max = p;
             any = true;

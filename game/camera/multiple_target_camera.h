@@ -31,6 +31,10 @@ public:
     float maxZoom = 50.f;  // field of view with the targets together
     float zoomLimiter = 40.f;
     float victoryZoom = 25.f;
+    // The part of the x-y plane a framed seat is held in (over the floor, with a cart hanging off
+    // either end, and above it), so a cart that falls off takes the camera no further.
+    Vec2 framedMin{-1e9f, -1e9f};
+    Vec2 framedMax{1e9f, 1e9f};
     Vec3 velocity{0.f};
     Ref<Camera> cam;
     int rotationState = 1;  // 0: the tilt is still to start

@@ -7,6 +7,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/combat/enemy_controller.h"
 #include "game/combat/player_controller.h"
+#include "game/combat/rider.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/cart_shadow.h"
 #include "game/drawing/piece.h"
@@ -56,22 +57,78 @@ RiderMood MoodFor(bool out, float dizzySecondsLeft, bool pushing) {
 }
 
 void RiderLook::Dress(GameObject& seat, bool foe) {
-    if (seat.GetComponent<RiderLook>()) return;
-    seat.AddComponent<RiderLook>()->foe = foe;
+    RiderLook* look = seat.GetComponent<RiderLook>();
+    if (!look) look = seat.AddComponent<RiderLook>();
+    look->foe = foe;
+    // At once, so that a copy made before the seat wakes (the opponent's preview) wears it too.
+    look->Build();
 }
 
 void RiderLook::Start() {
     seat_ = GetComponent<Piece>();
     lastHp_ = seat_ ? seat_->hp : 0.f;
+    // The rider knows whose it is; a look saved with a cart made as the player's follows it.
+    if (const Rider* rider = GetComponent<Rider>()) foe = rider->isEnemy;
     Build();
     if (Piece* seat = seat_.Get()) CartShadow::Attach(*seat);
 }
 
+namespace {
+
+// A gold crown with a red jewel; the boss also gets a royal cape and a standard over the seat.
+void MakeCrown(Engine& e, GameObject& head) {
+    const Color gold(1.f, 0.78f, 0.1f, 1.f);
+    GameObject* crown = MakeMesh(e, head, "Crown", "cylinder", gold);
+    crown->transform().SetLocalPosition(Vec3(0.f, 0.55f, 0.f));
+    crown->transform().SetLocalScale(Vec3(0.9f, 0.18f, 0.9f));
+    for (int i = 0; i < 5; ++i) {
+        const float a = (18.f + 36.f * static_cast<float>(i)) * kDeg2Rad;
+        GameObject* point = MakeMesh(e, *crown, "Point", "sphere", gold);
+        point->transform().SetLocalPosition(Vec3(0.45f * std::cos(a), 1.4f, -0.45f * std::sin(a)));
+        point->transform().SetLocalScale(Vec3(0.22f, 1.6f, 0.22f));
+    }
+    GameObject* jewel = MakeMesh(e, *crown, "Jewel", "sphere", Color(0.9f, 0.1f, 0.2f, 1.f));
+    jewel->transform().SetLocalPosition(Vec3(0.f, 0.f, -0.5f));
+    jewel->transform().SetLocalScale(Vec3(0.25f, 1.2f, 0.1f));
+}
+
+void MakeRegalia(Engine& e, GameObject& seat) {
+    const Color purple(0.5f, 0.1f, 0.6f, 1.f);
+    GameObject* cape = MakeMesh(e, seat, "Cape", "box", purple);
+    cape->transform().SetLocalPosition(Vec3(-0.22f, 0.75f, 0.1f));
+    cape->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, -12.f));
+    cape->transform().SetLocalScale(Vec3(0.12f, 0.9f, 0.55f));
+    GameObject* pole = MakeMesh(e, seat, "Standard", "cylinder", Color(0.4f, 0.28f, 0.16f, 1.f));
+    pole->transform().SetLocalPosition(Vec3(-0.5f, 1.3f, 0.3f));
+    pole->transform().SetLocalScale(Vec3(0.07f, 1.05f, 0.07f));
+    GameObject* flag = MakeMesh(e, *pole, "Flag", "box", purple);
+    flag->transform().SetLocalPosition(Vec3(-6.f, 0.7f, 0.f));
+    flag->transform().SetLocalScale(Vec3(12.f, 0.5f, 0.5f));
+}
+
+// A round iron helmet with a plume for the opponent, a soft cap with a bobble for the player.
+void MakeHat(Engine& e, GameObject& head, bool foe) {
+    GameObject* hat =
+        MakeMesh(e, head, foe ? "Helmet" : "Cap", "sphere",
+                 foe ? Color(0.32f, 0.33f, 0.38f, 1.f) : Color(0.2f, 0.45f, 0.95f, 1.f));
+    hat->transform().SetLocalPosition(Vec3(0.f, 0.28f, 0.f));
+    hat->transform().SetLocalScale(foe ? Vec3(1.12f, 0.7f, 1.12f) : Vec3(1.06f, 0.55f, 1.06f));
+    GameObject* top =
+        MakeMesh(e, *hat, "Top", foe ? "capsule" : "sphere",
+                 foe ? Color(0.85f, 0.15f, 0.15f, 1.f) : Color(1.f, 0.85f, 0.2f, 1.f));
+    top->transform().SetLocalPosition(Vec3(foe ? -0.15f : 0.f, 0.55f, 0.f));
+    top->transform().SetLocalScale(foe ? Vec3(0.18f, 0.3f, 0.18f) : Vec3(0.3f, 0.5f, 0.3f));
+}
+
+}  // namespace
+
 void RiderLook::Build() {
     GameObject& self = *gameObject();
     Engine& e = engine();
-    GameObject* head = Child(self, "GameObject/Head");
-    if (head) {
+    const Transform* parent = self.transform().parent();
+    const Cart* cart = parent ? parent->gameObject()->GetComponent<Cart>() : nullptr;
+    const bool boss = cart && cart->isBoss;
+    if (GameObject* head = Child(self, "GameObject/Head")) {
         GameObject* face = Child(*head, "Face");
         if (!face) {
             face = e.CreateGameObject("Face", &head->transform());
@@ -82,58 +139,26 @@ void RiderLook::Build() {
             s->sortingOrder = 1;
         }
         face_ = face->GetComponent<SpriteRenderer>();
-        const Transform* parent = self.transform().parent();
-        const Cart* cart = parent ? parent->gameObject()->GetComponent<Cart>() : nullptr;
-        if (cart && cart->isBoss && !Child(*head, "Hat")) {
-            // A boss wears a gold crown with red jewels and a royal cape.
-            GameObject* crown = MakeMesh(e, *head, "Hat", "cylinder", Color(1.f, 0.78f, 0.1f, 1.f));
-            crown->transform().SetLocalPosition(Vec3(0.f, 0.55f, 0.f));
-            crown->transform().SetLocalScale(Vec3(0.9f, 0.18f, 0.9f));
-            for (int i = 0; i < 5; ++i) {
-                const float a = (18.f + 36.f * static_cast<float>(i)) * kDeg2Rad;
-                GameObject* spike =
-                    MakeMesh(e, *crown, "Point", "sphere", Color(1.f, 0.78f, 0.1f, 1.f));
-                spike->transform().SetLocalPosition(
-                    Vec3(0.45f * std::cos(a), 1.4f, -0.45f * std::sin(a)));
-                spike->transform().SetLocalScale(Vec3(0.22f, 1.6f, 0.22f));
-            }
-            GameObject* jewel =
-                MakeMesh(e, *crown, "Jewel", "sphere", Color(0.9f, 0.1f, 0.2f, 1.f));
-            jewel->transform().SetLocalPosition(Vec3(0.f, 0.f, -0.5f));
-            jewel->transform().SetLocalScale(Vec3(0.25f, 1.2f, 0.1f));
-            GameObject* cape = MakeMesh(e, self, "Cape", "box", Color(0.5f, 0.1f, 0.6f, 1.f));
-            cape->transform().SetLocalPosition(Vec3(-0.22f, 0.75f, 0.1f));
-            cape->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, -12.f));
-            cape->transform().SetLocalScale(Vec3(0.12f, 0.9f, 0.55f));
-            // Its standard flies over the seat.
-            GameObject* pole =
-                MakeMesh(e, self, "Standard", "cylinder", Color(0.4f, 0.28f, 0.16f, 1.f));
-            pole->transform().SetLocalPosition(Vec3(-0.5f, 1.3f, 0.3f));
-            pole->transform().SetLocalScale(Vec3(0.07f, 1.05f, 0.07f));
-            GameObject* flag = MakeMesh(e, *pole, "Flag", "box", Color(0.5f, 0.1f, 0.6f, 1.f));
-            flag->transform().SetLocalPosition(Vec3(-6.f, 0.7f, 0.f));
-            flag->transform().SetLocalScale(Vec3(12.f, 0.5f, 0.5f));
-        }
-        if (!Child(*head, "Hat")) {
-            // A round iron helmet with a plume for the opponent, a soft cap for the player.
-            GameObject* hat =
-                MakeMesh(e, *head, "Hat", "sphere",
-                         foe ? Color(0.32f, 0.33f, 0.38f, 1.f) : Color(0.2f, 0.45f, 0.95f, 1.f));
-            hat->transform().SetLocalPosition(Vec3(0.f, 0.28f, 0.f));
-            hat->transform().SetLocalScale(foe ? Vec3(1.12f, 0.7f, 1.12f)
-                                               : Vec3(1.06f, 0.55f, 1.06f));
-            GameObject* top =
-                MakeMesh(e, *hat, "Top", foe ? "capsule" : "sphere",
-                         foe ? Color(0.85f, 0.15f, 0.15f, 1.f) : Color(1.f, 0.85f, 0.2f, 1.f));
-            top->transform().SetLocalPosition(Vec3(foe ? -0.15f : 0.f, 0.55f, 0.f));
-            top->transform().SetLocalScale(foe ? Vec3(0.18f, 0.3f, 0.18f) : Vec3(0.3f, 0.5f, 0.3f));
+        face_->sprite = FaceSprite(mood_, foe);
+        // One headgear, the one for whose rider this is now.
+        const char* wanted = boss ? "Crown" : foe ? "Helmet" : "Cap";
+        for (const char* kind : {"Crown", "Helmet", "Cap"})
+            if (GameObject* hat = Child(*head, kind); hat && std::string_view(kind) != wanted)
+                e.Destroy(hat);
+        if (!Child(*head, wanted)) {
+            if (boss)
+                MakeCrown(e, *head);
+            else
+                MakeHat(e, *head, foe);
         }
     }
+    if (boss && !Child(self, "Cape")) MakeRegalia(e, self);
     const Color sleeve = foe ? Color(0.45f, 0.16f, 0.16f, 1.f) : Color(0.95f, 0.8f, 0.6f, 1.f);
     for (int i = 0; i < 2; ++i) {
         const std::string name = i == 0 ? "ArmBack" : "ArmFront";
         GameObject* arm = Child(self, name);
         if (!arm) arm = MakeMesh(e, self, name, "capsule", sleeve);
+        if (auto* r = arm->GetComponent<MeshRenderer>()) r->material().SetColor(sleeve);
         arms_[i] = arm;
     }
 }

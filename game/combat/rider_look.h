@@ -19,8 +19,9 @@ public:
     static constexpr float kDizzySeconds = 1.2f;  // after a hit on the seat
     static constexpr float kReach = 1.6f;         // a weapon further from the shoulder is let go
 
-    // Adds the look to a seat once (and, when it starts, a shadow to its cart); a seat that has
-    // it keeps it.
+    // Adds the look to a seat (and, when it starts, a shadow to its cart), or dresses the look
+    // it has again for whose rider it now is: a cart made as the player's and stored as an
+    // opponent changes its cap for a helmet.
     static void Dress(GameObject& seat, bool foe);
 
     bool foe = false;

@@ -12,6 +12,7 @@
 #include "game/camera/camera_point.h"
 #include "game/combat/boss.h"
 #include "game/combat/rider.h"
+#include "game/combat/rider_look.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/draw.h"
 #include "game/drawing/piece.h"
@@ -119,6 +120,7 @@ void LevelManager::Init() {
     gc->currEnemy.enemy = enemy;
 
     enemy->transform().SetLocalScale({-1.f, 1.f, 1.f});
+    if (enemy->seat) RiderLook::Dress(*enemy->seat->gameObject(), true);
 
     // The opponent stays inactive until the fight. The preview keeps only the looks: copied
     // while the opponent is inactive, so none of the removed parts ever wakes.

@@ -110,7 +110,7 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
     cart->isBoss = true;
     // Nearly the player's full push (30 at full throttle): a boss is not shoved off like the
     // others.
-    cart->thrust = 22.f;
+    cart->thrust = 28.f;
     cart->gameObject()->AddComponent<Boss>()->arenaID = recipe.arenaID;
     cart->transform().SetPosition({0.f, 0.f, 0.f});
     BlowUp(*cart, recipe.size);

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/data/instantiate.h"
 #include "engine/data/resources.h"
+#include "engine/physics/rigidbody2d.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/cart_template.h"
 #include "game/drawing/draw.h"
@@ -28,6 +29,14 @@ namespace mv {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr float kLanceHalfLength = 1.1f;
+constexpr float kDrawnHp = 0.5f;  // an opponent's drawn pieces against the player's
+
+bool Contains(const std::vector<Ref<Piece>>& list, const Piece* p) {
+    for (const Ref<Piece>& q : list)
+        if (q.Get() == p) return true;
+    return false;
+}
 const char* const kBlueprints[] = {"Prefabs/Blueprints/Cart_0", "Prefabs/Blueprints/Cart_1"};
 
 // Our own draws from the generator so the same seed gives the same carts on every library.
@@ -114,6 +123,36 @@ std::vector<Stroke> Generate(const Frame& f, Dice& d) {
     return out;
 }
 
+// How an opponent fights, beyond its drawn frame: the height of its lance against the seat (a
+// lance level with the player's meets it tip to tip; one above or below passes it and reaches
+// the rider), how far the lance reaches, how heavy the cart is and how hard it drives.
+void Style(Cart& cart, Dice& d) {
+    Piece* lance = cart.weapons.empty() ? nullptr : cart.weapons[0].Get();
+    if (lance && cart.seat) {
+        const float seatY = cart.seat->transform().localPosition().y;
+        const float heights[] = {0.5f, d.Range(0.8f, 0.95f), d.Range(0.15f, 0.3f)};
+        const float reach = d.Range(0.9f, 1.3f);
+        Transform& t = lance->transform();
+        Vec3 at = t.localPosition();
+        at.y = seatY + heights[d.Pick(3)];
+        // Longer from the same back end: the extra length goes forward.
+        at.x += kLanceHalfLength * (reach - 1.f);
+        t.SetLocalPosition(at);
+        t.SetLocalScale(t.localScale() * Vec3(reach, 1.f, 1.f));
+    }
+    // The player's lance punches through a drawn frame; an opponent's hits softer, so a frame
+    // that stands before the rider holds it, and its own frame gives way sooner.
+    if (lance) lance->damage = std::round(d.Range(30.f, 45.f));
+    for (const Ref<Piece>& p : cart.pieces)
+        if (p && !Contains(cart.weapons, p.Get())) p->hp = std::round(p->hp * kDrawnHp);
+    const float weight = d.Range(0.7f, 1.8f);
+    for (Piece* p : cart.gameObject()->GetComponentsInChildren<Piece>(true))
+        if (auto* rb = p->GetComponent<Rigidbody2D>()) rb->mass *= weight;
+    // The player pushes with 30 at full throttle; an opponent with `mult` 0.5 on two wheels with
+    // thrust matching its weight.
+    cart.thrust = std::round(d.Range(14.f, 24.f) * std::sqrt(weight));
+}
+
 int Run(const std::filesystem::path& out, int count, uint32_t seed) {
     authoring::PrepareAssets();
     EngineOptions options;
@@ -156,6 +195,7 @@ int Run(const std::filesystem::path& out, int count, uint32_t seed) {
         }
         draw.Activate();
         gc->PostprocessPrefab();
+        Style(*cart, dice);
         engine.RunFrames(1);
         std::string why;
         if (!WriteCartTemplate(*cart, scratch, error)) {

@@ -442,6 +442,24 @@ TEST_F(AudioTest, SilentPlaybackKeepsTimeLoopsAndHonoursBothPauses) {
     EXPECT_NEAR(s->time(), 0.2f, 1e-3f);
 }
 
+// Pieces breaking in one frame each play the same sound: started together the copies would add
+// up in phase and clip, so the clip starts once; a moment later it may start again.
+TEST_F(AudioTest, OneShotsOfOneClipStartedTogetherPlayOnce) {
+    Engine engine;
+    AudioSource* a = MakeSource(engine, 0.5f, false);
+    AudioSource* b = MakeSource(engine, 0.5f, false);
+    b->clip = a->clip;
+    a->PlayOneShot(a->clip);
+    b->PlayOneShot(a->clip);
+    a->PlayOneShot(a->clip);
+    EXPECT_EQ(a->oneShots().size() + b->oneShots().size(), 1u);
+    b->PlayOneShot(MakeSource(engine, 0.5f, false)->clip);
+    EXPECT_EQ(b->oneShots().size(), 1u) << "another clip is not held back";
+    engine.RunFrames(4);  // past the 50 ms
+    b->PlayOneShot(a->clip);
+    EXPECT_EQ(b->oneShots().size(), 2u);
+}
+
 // Scene files name the clip; the field table loads and writes it by that name.
 TEST_F(AudioTest, RegisteredFieldsLoadTheClipByName) {
     RegisterAudioTypes();

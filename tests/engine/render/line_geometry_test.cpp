@@ -57,6 +57,8 @@ TEST(LineGeometryTest, WidthHoldsThroughBendsAndSharpBendsAreRounded) {
         {"a zig-zag is mitred", {{0, 0, 0}, {1, 0.5f, 0}, {2, 0, 0}, {3, 0.5f, 0}}, 3, 2},
         {"a hairpin gets a cap at the bend", {{0, 0, 0}, {2, 0, 0}, {0, 0.2f, 0}}, 2, 3},
         {"repeated points are skipped", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 2, 2},
+        // The bend's mitre would reach past the short middle segment and fold the strip.
+        {"a short kink is rounded", {{0, 0, 0}, {1, 0, 0}, {1.05f, 0.05f, 0}, {2, 0.5f, 0}}, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,6 +75,11 @@ TEST(LineGeometryTest, WidthHoldsThroughBendsAndSharpBendsAreRounded) {
                 ASSERT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y));
                 EXPECT_NEAR(DistanceToLine(corner, centre[i], centre[i + 1]), 0.2f, 1e-4f);
             }
+            // Both edges run forwards along the segment: the strip never folds back.
+            const Vec3 dir = centre[i + 1] - centre[i];
+            const auto& q = b.strips[i];
+            EXPECT_GT(glm::dot(q[3] - q[0], dir), 0.f);
+            EXPECT_GT(glm::dot(q[2] - q[1], dir), 0.f);
         }
     }
     EXPECT_EQ(Build({{0, 0, 0}, {2, 0, 0}}, false).caps, 0) << "no cap sprite, no caps";

@@ -94,6 +94,22 @@ TEST_P(FramingTest, TheVictoryShotKeepsThePlayersSeatInView) {
     EXPECT_LT(v.y, 0.85f);
 }
 
+TEST_P(FramingTest, AWinnerThatCoastsOffTheEdgeLeavesTheCameraOverTheArena) {
+    seats[0]->transform().SetPosition({-2.f, 1.25f, 0.f});
+    seats[1]->transform().SetPosition({3.f, 1.25f, 0.f});
+    Seconds(3.f);
+    mtc->VictoryFallZoom();
+    // Off the right end of the floor (x 27.5) and falling.
+    seats[0]->transform().SetPosition({45.f, -40.f, 0.f});
+    Seconds(10.f);
+    const Vec3 edge = main->WorldToViewportPoint({27.5f, 0.f, 0.f});
+    EXPECT_GT(edge.z, 0.f);
+    EXPECT_GT(edge.x, 0.2f);
+    EXPECT_LT(edge.x, 0.8f);
+    EXPECT_GT(edge.y, 0.2f);
+    EXPECT_LT(edge.y, 0.8f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, FramingTest,
                          testing::Values(Screen916{1080, 1920}, Screen916{1080, 2160},
                                          Screen916{1080, 2340}, Screen916{1080, 2400},

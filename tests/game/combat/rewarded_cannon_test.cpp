@@ -65,6 +65,8 @@ TEST(RewardedCannon, RidesOnTheCartThroughAFightAndFires) {
     int frames = 0;
     for (; frames < 60 * 20 && gc.State == GameController::States::play; ++frames) {
         world.Frames(1);
+        // A strike that ends the match moves the struck rider onto the lance at once.
+        if (gc.State != GameController::States::play) break;
         const Vec3 should = cart.seat->transform().TransformPoint(mount);
         worst = std::max(worst, glm::distance(Vec2(should), Vec2(cannon.transform().position())));
         if (launcher->rb && !fired) {

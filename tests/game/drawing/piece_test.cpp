@@ -99,6 +99,7 @@ TEST_F(PieceTest, TheHitSoundFollowsTheHitsStrength) {
             EXPECT_EQ(shots[0].volumeScale, lastVolume) << "past the speed of full damage";
         }
         lastVolume = shots[0].volumeScale, lastPitch = shots[0].pitchScale;
+        Frames(6);  // apart, so the one-shots of the one clip do not merge
     }
     EXPECT_FLOAT_EQ(lastVolume, 1.f) << "the hardest hit at the sound's full volume";
 }

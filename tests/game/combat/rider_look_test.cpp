@@ -1,0 +1,74 @@
+// The riders as the game scene dresses them: faces that follow what happens to the rider, arms
+// on the lance, a shadow under each cart, and an opponent who never looks like the player.
+
+#include "game/combat/rider_look.h"
+#include "engine/core/game_object.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/combat/player_controller.h"
+#include "game/drawing/cart.h"
+#include "game/drawing/cart_shadow.h"
+#include "game/drawing/piece.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_manager.h"
+#include "tests/support/game_world.h"
+
+#include <gtest/gtest.h>
+
+namespace mv {
+namespace {
+
+std::string FaceOf(const Cart& cart) {
+    Transform* face = cart.seat->transform().Find("GameObject/Head/Face");
+    if (!face) return "(none)";
+    return face->gameObject()->GetComponent<SpriteRenderer>()->sprite;
+}
+
+TEST(RiderLookTest, FacesFollowTheRiderArmsHoldTheLanceAndCartsCastShadows) {
+    testing::GameWorld world;
+    std::string error;
+    ASSERT_TRUE(world.Load("Game", 3, error)) << error;
+    LevelManager& lm = *GameController::Instance()->levelManager;
+    ASSERT_TRUE(lm.player && lm.player->seat && lm.enemy && lm.enemy->seat);
+    Cart& player = *lm.player;
+    Cart& enemy = *lm.enemy;
+
+    EXPECT_EQ(FaceOf(player), "Face_Calm");
+    EXPECT_EQ(FaceOf(enemy), "Foe_Calm") << "the opponent's rider is not the player's";
+    EXPECT_TRUE(player.GetComponent<CartShadow>());
+
+    // The front hand is on the lance, a little behind its middle.
+    ASSERT_FALSE(player.weapons.empty());
+    const Piece& lance = *player.weapons[0];
+    Transform* arm = player.seat->transform().Find("ArmBack");
+    ASSERT_TRUE(arm);
+    const Vec3 hand = arm->TransformPoint(Vec3(0.f, 1.f, 0.f));
+    const Vec3 grip = lance.transform().TransformPoint(Vec3(-0.75f, 0.f, 0.f));
+    EXPECT_NEAR(glm::distance(Vec2(hand), Vec2(grip)), 0.f, 1e-3f);
+
+    auto* drive = player.GetComponent<PlayerController>();
+    ASSERT_TRUE(drive);
+    drive->goDir = 1;
+    world.Frames(1);
+    EXPECT_EQ(FaceOf(player), "Face_Strain") << "pushing";
+    drive->goDir = 0;
+    player.seat->Hit(1.f);
+    world.Frames(1);
+    EXPECT_EQ(FaceOf(player), "Face_Dizzy") << "hit";
+    world.Seconds(RiderLook::kDizzySeconds + 0.1f);
+    EXPECT_EQ(FaceOf(player), "Face_Calm") << "recovered";
+    player.seat->alive = false;
+    world.Frames(1);
+    EXPECT_EQ(FaceOf(player), "Face_Dizzy") << "out";
+
+    // A cart made as the player's and stored as an opponent: dressed again as the opponent's.
+    Transform* head = player.seat->transform().Find("GameObject/Head");
+    ASSERT_TRUE(head && head->Find("Cap"));
+    RiderLook::Dress(*player.seat->gameObject(), true);
+    world.Frames(1);
+    EXPECT_TRUE(head->Find("Helmet"));
+    EXPECT_FALSE(head->Find("Cap"));
+    EXPECT_EQ(FaceOf(player), "Foe_Dizzy");
+}
+
+}  // namespace
+}  // namespace mv
