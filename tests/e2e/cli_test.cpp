@@ -130,8 +130,8 @@ TEST(Cli, TheDrawingScreenSpeaksTheLocalesLanguage) {
     struct Case {
         const char *lang, *shown, *absent;
     } cases[] = {
-        {"en_US.UTF-8", "One stroke, limited ink", "一笔画成，墨水有限"},
-        {"zh_CN.UTF-8", "一笔画成，墨水有限", "One stroke, limited ink"},
+        {"en_US.UTF-8", "Draw from the seat to the wheels", "从座位画到轮子连成车身"},
+        {"zh_CN.UTF-8", "从座位画到轮子连成车身", "Draw from the seat to the wheels"},
     };
     for (const Case& c : cases) {
         const auto dump = std::filesystem::temp_directory_path() /
