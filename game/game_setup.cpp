@@ -17,6 +17,7 @@
 #include "game/combat/combat_types.h"
 #include "game/drawing/drawing_types.h"
 #include "game/economy/economy_types.h"
+#include "game/effects/effects_types.h"
 #include "game/flow/flow_types.h"
 #include "game/host/host_types.h"
 #include "game/ui/save_problem_tip.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
     RegisterGameUiTypes();
     RegisterEconomyTypes();
     RegisterHostTypes();
+    RegisterEffectsTypes();
 }
 
 void AddGameSystems(Engine& engine, const SystemOptions& options) {

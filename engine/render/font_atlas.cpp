@@ -172,7 +172,7 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t c) {
 void FontAtlas::Layout(const std::string& utf8, float pixelSize, Vec2 rectSize, TextAnchor anchor,
                        bool wrap, std::vector<GlyphQuad>& out) {
     if (!font_ || pixelSize <= 0.f) return;
-    float scale = pixelSize / kBasePixels;
+    const float scale = pixelSize / kBasePixels;
     struct Item {
         const Glyph* glyph;
         char32_t c;
@@ -215,16 +215,6 @@ void FontAtlas::Layout(const std::string& utf8, float pixelSize, Vec2 rectSize, 
         widths.back() += adv;
     }
 
-    // A label that does not wrap is made smaller rather than spill out of its rectangle (a
-    // translation may run longer than the text the layout was made for).
-    if (!wrap && rectSize.x > 0.f) {
-        const float widest = *std::max_element(widths.begin(), widths.end());
-        if (widest > rectSize.x) {
-            const float shrink = rectSize.x / widest;
-            scale *= shrink;
-            for (float& w : widths) w *= shrink;
-        }
-    }
     const float lineH = static_cast<float>(lineSkip_) * scale;
     const float cellH = static_cast<float>(fontHeight_) * scale;
     const float total = lineH * static_cast<float>(lines.size());

@@ -48,8 +48,7 @@ public:
     bool isOpen() const { return font_ != nullptr; }
 
     // Lays text out inside a rectangle of rectSize pixels (zero: around the point, by anchor),
-    // wrapping at spaces, or anywhere in a run without spaces (Chinese), when wrap is set; a
-    // text that does not wrap is scaled down to the rectangle's width when it is wider.
+    // wrapping at spaces, or anywhere in a run without spaces (Chinese), when wrap is set.
     void Layout(const std::string& utf8, float pixelSize, Vec2 rectSize, TextAnchor anchor,
                 bool wrap, std::vector<GlyphQuad>& out);
     // Height of one line at that pixel size.

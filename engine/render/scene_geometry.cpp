@@ -1,5 +1,7 @@
 #include "engine/render/scene_geometry.h"
 
+#include <algorithm>
+
 #include "engine/core/transform.h"
 #include "engine/data/text_catalogue.h"
 #include "engine/render/font_atlas.h"
@@ -203,6 +205,20 @@ void AddOverlay(SpriteBatch& batch, const OverlayDrawList& list, TextureCache& t
             if (!font || t->text.empty() || t->color.a <= 0.f) continue;
             quads.clear();
             font->Layout(t->text, t->fontSize, t->size, t->anchor, t->wrap, quads);
+            // A label that does not wrap is made smaller rather than spill out of its
+            // rectangle (a translation may run longer than the text the layout was made for).
+            if (!t->wrap && t->size.x > 0.f && !quads.empty()) {
+                float left = quads.front().min.x, right = quads.front().max.x;
+                for (const GlyphQuad& g : quads) {
+                    left = std::min(left, g.min.x);
+                    right = std::max(right, g.max.x);
+                }
+                if (right - left > t->size.x) {
+                    quads.clear();
+                    font->Layout(t->text, t->fontSize * t->size.x / (right - left), t->size,
+                                 t->anchor, false, quads);
+                }
+            }
             const Vec4 color = t->color.ToVec4();
             for (const GlyphQuad& g : quads)
                 AddScreenRect(batch, atlas, t->center, g.min, g.max, g.uvMin, g.uvMax, t->rotation,

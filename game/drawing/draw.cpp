@@ -11,9 +11,14 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
+#include "game/drawing/preview_fit.h"
+#include "game/effects/pulse.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/level_manager.h"
+#include "game/ui/float_tip_manager.h"
 #include "game/ui/ui_manager.h"
 
 #include <algorithm>
@@ -22,8 +27,6 @@
 namespace mv {
 
 namespace {
-
-const Color kLowInkColour{0.f, 0.57f, 0.97f, 1.f};
 
 GameObject* FindByName(Transform& root, std::string_view name) {
     for (Transform* c : root.children()) {
@@ -197,9 +200,62 @@ void Draw::Update() {
     // camera ignores it.
     const float depth = std::max(kStrokeDepth - cam->transform().position().z, 0.01f);
     const Vec3 world = cam->ScreenToWorldPoint(Vec3(mouse, depth));
-    HandleInput(Vec3(world.x, world.y, kStrokeDepth), Input::GetMouseButtonDown(0),
-                Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
+    const bool pressed = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0);
+    bool released = Input::GetMouseButtonUp(0);
+    if (pressed) strokeCut_ = false;
+    if ((pressed || held) && (EventSystem::IsPointerOverGameObject() || OverPreview(Vec2(world)))) {
+        if (isNowDrawing) CutStroke();
+        if (pressed) ShakePot();  // nothing is drawn there
+        return;
+    }
+    if (strokeCut_ && released) {
+        strokeCut_ = false;
+        released = false;
+    }
+    HandleInput(Vec3(world.x, world.y, kStrokeDepth), pressed, held, released,
                 DevAidsOn() && Input::GetKey("Space"));
+}
+
+void Draw::CutStroke() {
+    if (!line || line->positionCount() == 0) {
+        isNowDrawing = false;
+        return;
+    }
+    strokeCut_ = true;
+    FinalizeDraw();
+}
+
+bool Draw::OverPreview(Vec2 world) const {
+    const GameController* gc = GameController::Instance();
+    const LevelManager* lm = gc ? gc->levelManager.Get() : nullptr;
+    const GameObject* thumb = lm ? lm->enemyThumb.Get() : nullptr;
+    if (!thumb || !thumb->activeInHierarchy()) return false;
+    const Box2 box = MeshBounds(*thumb);
+    if (box.empty()) return false;
+    return world.x > box.min.x - kPreviewMargin && world.x < box.max.x + kPreviewMargin &&
+           world.y > box.min.y - kPreviewMargin && world.y < box.max.y + kPreviewMargin;
+}
+
+bool Draw::HoldsSeatOrWheel() const {
+    const Cart* c = cart.Get();
+    if (!c) return false;
+    if (c->seat && c->seat->check) return true;
+    return std::any_of(c->wheels.begin(), c->wheels.end(),
+                       [](const Ref<Piece>& w) { return w && w->check; });
+}
+
+void Draw::OfferFight(bool connected) {
+    if (!connected) FloatTipManager::Show(kUnconnectedTip, kWarningSeconds);
+    // The fight is still on offer without a connection, but it is not the step to take: the
+    // button keeps still until the drawing holds the cart.
+    const UIManager* ui = UIManager::instance.Get();
+    GameObject* fight = ui ? ui->draw_fightBtn.Get() : nullptr;
+    Pulse* pulse = fight ? fight->GetComponent<Pulse>() : nullptr;
+    if (!pulse) return;
+    if (connected)
+        pulse->Wake();
+    else
+        pulse->Quiet();
 }
 
 void TraceStroke(Draw& draw, const std::vector<Vec2>& corners, float step) {

@@ -121,7 +121,7 @@ TEST_F(DrawInk, LowPotRecoloursTheLabelUntilTheClear) {
     d->Ink(5.f);  // the pot showed 20 before this change: still white
     EXPECT_EQ(inkText->color, Color::White());
     d->Ink(4.f);
-    EXPECT_EQ(inkText->color, Color(0.f, 0.57f, 0.97f, 1.f));
+    EXPECT_EQ(inkText->color, kLowInkColour);
     d->ClrScr();
     EXPECT_EQ(inkText->color, Color::White());
     EXPECT_FLOAT_EQ(d->Ink(), 20.f);
