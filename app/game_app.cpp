@@ -1,8 +1,8 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
-#include "app/desktop_session.h"
 #include "app/balance.h"
+#include "app/desktop_session.h"
 #include "app/memory_log.h"
 
 #include "engine/core/engine.h"

@@ -23,9 +23,13 @@
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/preferences_batch.h"
 
 namespace mv {
 namespace {
+
+using prefs::Batch;
+using prefs::Value;
 
 constexpr const char* kStoreFileName = "prefs.sqlite3";
 constexpr const char* kLockFileName = "mossvale.lock";
@@ -40,27 +44,6 @@ constexpr auto kRetryInterval = std::chrono::seconds(1);
 constexpr auto kFlushWait = std::chrono::seconds(5);
 // The game stores small values; a longer one was not written by it and is not read.
 constexpr int kMaxValueBytes = 1 << 20;
-
-using Value = std::variant<int, float, std::string>;
-
-// What Saves hand to the writer: the changed keys (none: deleted), whether the whole table was
-// cleared first, and the last Save folded in.
-struct Batch {
-    bool clearAll = false;
-    std::map<std::string, std::optional<Value>> changes;
-    uint64_t id = 0;
-
-    bool empty() const { return !clearAll && changes.empty(); }
-    // `later` on top of this one.
-    void Absorb(Batch&& later) {
-        if (later.clearAll) {
-            clearAll = true;
-            changes.clear();
-        }
-        for (auto& [key, value] : later.changes) changes[key] = std::move(value);
-        id = std::max(id, later.id);
-    }
-};
 
 // An advisory lock on the data directory, held while the store is open. SQLite's own locking
 // would let two games share the file and overwrite each other's saves.

@@ -51,27 +51,24 @@ std::string Repeat(const std::string& piece, size_t times) {
 }
 
 TEST(BadRecord, EveryUseReadsSaneValuesOrTheRecordCountsAsDamaged) {
-    const float inkStart = 20.f, inkStep = 2.f;  // the drawing's defaults
     struct Case {
         const char* what;
         std::string text;
         int coins;         // the balance after loading: 5 when read, 0 when damaged
-        float ink;         // the drawing's budget
+        int inkLevel;      // the level the drawing's budget is made from
         int offlineLevel;  // what the offline earnings count with
         size_t nameChars;  // of the pairing's name as read; 0: no record
     } cases[] = {
-        {"ink level at the int limit", Record("lvlInk", 2147483647), 5, inkStart + inkStep * 9999,
-         1, 0},
-        {"negative ink level", Record("lvlInk", -100), 5, inkStart, 1, 0},
-        {"ink level at the int minimum", Record("lvlInk", INT_MIN), 5, inkStart, 1, 0},
-        {"offline level at the int limit", Record("lvlOffline", INT_MAX), 5, inkStart, 10000, 0},
-        {"a name of 20,000 characters", Record("enemyData", Pairing(Repeat("名", 20000))), 5,
-         inkStart, 1, kMaxEnemyNameChars},
+        {"ink level at the int limit", Record("lvlInk", 2147483647), 5, 10000, 1, 0},
+        {"negative ink level", Record("lvlInk", -100), 5, 1, 1, 0},
+        {"ink level at the int minimum", Record("lvlInk", INT_MIN), 5, 1, 1, 0},
+        {"offline level at the int limit", Record("lvlOffline", INT_MAX), 5, 1, 10000, 0},
+        {"a name of 20,000 characters", Record("enemyData", Pairing(Repeat("名", 20000))), 5, 1, 1,
+         kMaxEnemyNameChars},
         {"a name of 5 million characters",
-         Record("enemyData", Pairing(std::string(5'000'000, 'x'))), 0, inkStart, 1, 0},
-        {"a 50 MB record", Record("enemyData", Pairing(std::string(50'000'000, 'y'))), 0, inkStart,
-         1, 0},
-        {"50 MB of [", std::string(50'000'000, '['), 0, inkStart, 1, 0},
+         Record("enemyData", Pairing(std::string(5'000'000, 'x'))), 0, 1, 1, 0},
+        {"a 50 MB record", Record("enemyData", Pairing(std::string(50'000'000, 'y'))), 0, 1, 1, 0},
+        {"50 MB of [", std::string(50'000'000, '['), 0, 1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,7 +82,9 @@ TEST(BadRecord, EveryUseReadsSaneValuesOrTheRecordCountsAsDamaged) {
         ASSERT_NE(gc, nullptr);
         EXPECT_EQ(gc->Coins(), c.coins);
         ASSERT_TRUE(gc->drawSystem && gc->drawSystem->inkPot);
-        EXPECT_FLOAT_EQ(gc->drawSystem->inkPot->maxValue, c.ink);
+        const Draw& draw = *gc->drawSystem;
+        EXPECT_FLOAT_EQ(draw.inkPot->maxValue,
+                        draw.inkStart + draw.inkStep * static_cast<float>(c.inkLevel - 1));
         ASSERT_NE(OfflineEarningsView::inst.Get(), nullptr);
         EXPECT_EQ(OfflineEarningsView::inst->earningsLvl, c.offlineLevel);
         const std::optional<SaveGame> read = SaveGame::FromJsonText(c.text);
