@@ -2,12 +2,15 @@
 
 #include "app/autoplay.h"
 #include "app/memory_log.h"
+#include "app/page_answers.h"
 
 #include "engine/core/engine.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_files.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/log.h"
+#include "engine/platform/main_loop.h"
+#include "engine/platform/page.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
@@ -18,8 +21,10 @@
 #include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
+#include "services/analytics/web_analytics.h"
 #include "services/geo/geo_client.h"
 #include "services/host/desktop_host.h"
+#include "services/host/web_host.h"
 
 #include <unistd.h>
 #include <chrono>
@@ -57,9 +62,53 @@ void PrintFrameTimes(std::vector<double> ms) {
                 ms.size(), at(0.5), at(0.9), at(0.99), ms.back());
 }
 
-}  // namespace
+// In the browser the page keeps the analytics lines and plays the host; an automatic or silent
+// host (--host auto|off) is the desktop's there too.
+void InstallAnalytics(const std::string& dataDir, const std::optional<std::string>& cohort) {
+    if (page::Exists())
+        Analytics::Install(std::make_unique<WebAnalytics>(cohort));
+    else
+        Analytics::Install(std::make_unique<DesktopAnalytics>(dataDir, cohort));
+}
 
-int RunGame(const Options& options) {
+void InstallHost(Engine& engine, HostMode mode, const std::string& channel) {
+    if (page::Exists() && mode == HostMode::Sim)
+        InstallWebHost();
+    else
+        InstallDesktopHost(engine, mode, channel);
+}
+
+// Everything a run of the game holds, on the heap: in the browser the frames are called by the
+// page long after RunGame's stack is gone.
+class GameRun final : public MainLoop {
+public:
+    explicit GameRun(const Options& options) : options_(options) {}
+    ~GameRun() override { StopAnsweringThePage(); }
+
+    // Sets the game up; an exit code when it cannot start.
+    std::optional<int> Start();
+    bool Frame() override;
+    int Finish() override;
+    bool paced() const override { return !options_.headless; }
+
+private:
+    Options options_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Window> window_;
+    RenderSystem* renderer_ = nullptr;
+    ScriptHooks hooks_;
+    Autoplay* autoplay_ = nullptr;
+    int64_t frames_ = -1;
+    int64_t frame_ = 0;
+    int failedCode_ = 0;
+    std::vector<double> frameMs_;
+    // On the system clock, so that whoever started us can tell how long start-up took.
+    std::chrono::system_clock::time_point firstFrame_{};
+    std::chrono::steady_clock::time_point loopStart_, last_;
+};
+
+std::optional<int> GameRun::Start() {
+    const Options& options = options_;
     std::string dataDir;
     try {
         dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
@@ -76,7 +125,8 @@ int RunGame(const Options& options) {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
     }
-    Analytics::Install(std::make_unique<DesktopAnalytics>(dataDir, options.cohort));
+    page::OnHidden([] { PlayerPrefs::Save(); });
+    InstallAnalytics(dataDir, options.cohort);
 
     const auto assets = AssetRoot(options);
     if (!std::filesystem::is_directory(assets)) {
@@ -98,7 +148,8 @@ int RunGame(const Options& options) {
     EngineOptions engineOptions;
     engineOptions.virtualClock = options.headless;
     engineOptions.seed = Seed(options);
-    Engine engine(engineOptions);
+    engine_ = std::make_unique<Engine>(engineOptions);
+    Engine& engine = *engine_;
     InstallSceneFiles(engine);
     Animator::SetClipRoot(assets);
 
@@ -107,58 +158,55 @@ int RunGame(const Options& options) {
     for (const ScriptCommand& c : script)
         scriptShoots = scriptShoots || c.body.contains("screenshot");
     const bool wantsWindow = !options.headless || !options.screenshot.empty() || scriptShoots;
-    std::unique_ptr<Window> window;
     if (wantsWindow) {
         WindowOptions wo;
         wo.width = options.windowWidth;
         wo.height = options.windowHeight;
         wo.visible = !options.headless;
         std::string why;
-        window = Window::Create(wo, why);
-        if (!window) {
+        window_ = Window::Create(wo, why);
+        if (!window_) {
             std::cerr << "mossvale: no window: " << why
                       << " (run with --headless to play without one)\n";
             return 1;
         }
-        window->SetQuitCallback([&engine] { engine.RequestQuit(); });
-        window->SetFocusLostCallback([] { PlayerPrefs::Save(); });
-        engine.AddSystem<WindowEvents>(*window);
+        window_->SetQuitCallback([&engine] { engine.RequestQuit(); });
+        window_->SetFocusLostCallback([] { PlayerPrefs::Save(); });
+        engine.AddSystem<WindowEvents>(*window_);
     }
 
-    RenderSystem* renderer = nullptr;
-    ScriptHooks hooks;
-    hooks.worldToScreen = [](Vec2 world) -> std::optional<Vec2> {
+    hooks_.worldToScreen = [](Vec2 world) -> std::optional<Vec2> {
         const Camera* camera = Camera::main();
         if (!camera) return std::nullopt;
         const Vec3 p = camera->WorldToScreenPoint({world.x, world.y, 0.f});
         return Vec2(p.x, p.y);
     };
-    hooks.locate = LocateClickTarget;
-    hooks.screenshot = [&renderer](const std::string& file) {
+    hooks_.locate = LocateClickTarget;
+    hooks_.screenshot = [this](const std::string& file) {
         std::string why;
-        if (renderer && renderer->SaveScreenshot(file, why)) return true;
-        log::Error("screenshot {0}: {1}", file, renderer ? why : std::string("no renderer"));
+        if (renderer_ && renderer_->SaveScreenshot(file, why)) return true;
+        log::Error("screenshot {0}: {1}", file, renderer_ ? why : std::string("no renderer"));
         return false;
     };
-    hooks.dump = [&engine](const std::string& file) { return WriteGameState(engine, file); };
+    hooks_.dump = [&engine](const std::string& file) { return WriteGameState(engine, file); };
     if (!options.script.empty())
-        engine.AddSystem<InputScriptSystem>(engine, std::move(script), hooks);
+        engine.AddSystem<InputScriptSystem>(engine, std::move(script), hooks_);
+    AnswerThePage(engine, hooks_);
 
-    Autoplay* autoplay = nullptr;
     if (options.autoplay > 0)
-        autoplay = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
+        autoplay_ = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
 
     if (options.memoryLog) engine.AddSystem<MemoryLog>(engine);
 
     SystemOptions systems;
     systems.audioDevice = !options.headless;
     AddGameSystems(engine, systems);
-    renderer = engine.AddSystem<RenderSystem>(engine, window.get());
+    renderer_ = engine.AddSystem<RenderSystem>(engine, window_.get());
 
     const auto hostMode = ParseHostMode(options.host);
-    InstallDesktopHost(
-        engine, hostMode ? *hostMode : DefaultHostMode(options.headless, options.autoplay > 0),
-        options.channel);
+    InstallHost(engine,
+                hostMode ? *hostMode : DefaultHostMode(options.headless, options.autoplay > 0),
+                options.channel);
     if (!options.geoEndpoint.empty()) geo::SetEndpoint(options.geoEndpoint);
 
     const std::string scene = options.scene.empty() ? "Loading" : options.scene;
@@ -168,45 +216,62 @@ int RunGame(const Options& options) {
         return 1;
     }
 
-    int64_t frames = options.frames;
-    if (!options.screenshot.empty() && frames < 0) frames = 1;
-    std::vector<double> frameMs;
-    // On the system clock, so that whoever started us can tell how long start-up took.
-    std::chrono::system_clock::time_point firstFrame{};
-    const auto loopStart = std::chrono::steady_clock::now();
-    auto last = loopStart;
-    for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
-        if (frames >= 0 && frame >= frames) break;
-        engine.Frame();
-        if (!engine.failedSceneLoad().empty()) {
-            std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
-            return 1;
-        }
-        if (frame == 0) firstFrame = std::chrono::system_clock::now();
-        if (options.fpsReport) {
-            const auto now = std::chrono::steady_clock::now();
-            frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-        }
+    frames_ = options.frames;
+    if (!options.screenshot.empty() && frames_ < 0) frames_ = 1;
+    loopStart_ = last_ = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
+
+bool GameRun::Frame() {
+    Engine& engine = *engine_;
+    if (engine.quitRequested()) return false;
+    if (frames_ >= 0 && frame_ >= frames_) return false;
+    engine.Frame();
+    if (!engine.failedSceneLoad().empty()) {
+        std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
+        failedCode_ = 1;
+        return false;
     }
+    if (frame_ == 0) firstFrame_ = std::chrono::system_clock::now();
+    if (options_.fpsReport) {
+        const auto now = std::chrono::steady_clock::now();
+        frameMs_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+        last_ = now;
+    }
+    ++frame_;
+    return true;
+}
+
+int GameRun::Finish() {
+    const Options& options = options_;
+    Engine& engine = *engine_;
+    if (failedCode_) return failedCode_;
     const double wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
     int code = 0;
-    if (autoplay) {
-        std::printf("%s\n", autoplay->Summary().c_str());
+    if (autoplay_) {
+        std::printf("%s\n", autoplay_->Summary().c_str());
         std::printf("played %.1f game seconds in %.3f s\n", engine.time().unscaledTime,
                     wallSeconds);
     }
-    if (!options.screenshot.empty() && !hooks.screenshot(options.screenshot)) code = 1;
+    if (!options.screenshot.empty() && !hooks_.screenshot(options.screenshot)) code = 1;
     if (!options.dumpState.empty() && !WriteGameState(engine, options.dumpState)) code = 1;
     if (options.fpsReport) {
-        PrintFrameTimes(std::move(frameMs));
+        PrintFrameTimes(std::move(frameMs_));
         std::printf("first frame drawn at %.6f s since the epoch\n",
-                    std::chrono::duration<double>(firstFrame.time_since_epoch()).count());
+                    std::chrono::duration<double>(firstFrame_.time_since_epoch()).count());
     }
     if (options.memoryLog) PrintPeakMemory();
     PlayerPrefs::Save();
     return code;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    auto run = std::make_unique<GameRun>(options);
+    if (auto code = run->Start()) return *code;
+    return RunMainLoop(std::move(run));
 }
 
 }  // namespace mv::app

@@ -6,6 +6,7 @@
 #include "engine/data/resources.h"
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -423,10 +424,9 @@ std::vector<GameObject*> ParseSceneObjects(Engine& engine, const json& scene,
 json ReadJsonFile(const std::filesystem::path& file, const std::string& source) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(source + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     try {
-        return json::parse(text.view());  // an opponent's file is 100 kB: no copy of it
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(source + ": not JSON: " + e.what());
     }

@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "engine/platform/log.h"
+#include "engine/platform/page.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 
@@ -139,6 +140,7 @@ public:
         }
         dirty_.clear();
         clearAll_ = false;
+        page::PersistFiles();
     }
 
 private:

@@ -2,11 +2,11 @@
 
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/platform/gl.h"
 #include "engine/platform/log.h"
 #include "engine/render/driver_leaks.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <charconv>
 
@@ -35,9 +35,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl::kContextMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kContextMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gl::kEmbeddedProfile
+                                                         ? SDL_GL_CONTEXT_PROFILE_ES
+                                                         : SDL_GL_CONTEXT_PROFILE_CORE);
+    if (gl::kEmbeddedProfile) SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Depth and multisampling live in the renderer's own framebuffer.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -56,7 +59,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no ") + gl::kContextName + " context: " + SDL_GetError();
         return nullptr;  // the destructor closes the window
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);

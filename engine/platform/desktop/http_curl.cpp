@@ -226,21 +226,6 @@ HttpClient& Client() {
 
 }  // namespace
 
-void HttpRequest::Finish(HttpResponse response) {
-    result_ = std::move(response);
-    done_.store(true, std::memory_order_release);
-    if (auto onDone = std::move(onDone_)) {
-        // A throw here would end the program from the worker thread.
-        try {
-            onDone(result_);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "HTTP completion of %s threw: %s\n", url_.c_str(), e.what());
-        } catch (...) {
-            std::fprintf(stderr, "HTTP completion of %s threw\n", url_.c_str());
-        }
-    }
-}
-
 std::shared_ptr<HttpRequest> StartHttpGet(std::string url, float timeoutSeconds, HttpDone onDone) {
     HttpClient& client = Client();  // libcurl's global set-up comes first
     const bool validTimeout = std::isfinite(timeoutSeconds) && timeoutSeconds > 0.f;

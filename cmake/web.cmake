@@ -1,0 +1,50 @@
+# The browser build (the `web` preset, under emcmake): every library comes from the wasm sysroot
+# that scripts/web-sysroot builds, as targets with the desktop build's names, so the engine's
+# CMake files read the same for both. The header-only libraries are the sysroot's copies of the
+# Debian ones: /usr/include itself would shadow emscripten's C library.
+set(MOSSVALE_WEB_SYSROOT "${PROJECT_SOURCE_DIR}/build/web-sysroot" CACHE PATH
+  "The wasm libraries, from scripts/web-sysroot")
+set(sr "${MOSSVALE_WEB_SYSROOT}")
+if(NOT EXISTS "${sr}/.complete")
+  message(FATAL_ERROR "no wasm sysroot at ${sr}: run scripts/web-sysroot first")
+endif()
+
+function(mossvale_web_library target)
+  cmake_parse_arguments(L "" "" "LIBS;INCLUDES;DEFINES;OPTIONS" ${ARGN})
+  add_library(${target} INTERFACE IMPORTED)
+  set(libs)
+  foreach(lib IN LISTS L_LIBS)
+    list(APPEND libs "${sr}/lib/lib${lib}.a")
+  endforeach()
+  set(includes "${sr}/include")
+  foreach(dir IN LISTS L_INCLUDES)
+    list(APPEND includes "${sr}/include/${dir}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${includes}"
+    INTERFACE_LINK_LIBRARIES "${libs};${L_OPTIONS}"
+    INTERFACE_COMPILE_DEFINITIONS "${L_DEFINES}")
+endfunction()
+
+mossvale_web_library(SDL2::SDL2 LIBS SDL2 INCLUDES SDL2)
+mossvale_web_library(PkgConfig::SDL2TTF LIBS SDL2_ttf freetype INCLUDES SDL2 freetype2)
+mossvale_web_library(box2d::box2d LIBS box2d)
+mossvale_web_library(SQLite::SQLite3 LIBS sqlite3)
+mossvale_web_library(PkgConfig::SNDFILE LIBS sndfile)
+mossvale_web_library(OpenAL::OpenAL OPTIONS -lopenal)
+mossvale_web_library(fmt::fmt DEFINES FMT_HEADER_ONLY)
+mossvale_web_library(spdlog::spdlog DEFINES SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+mossvale_web_library(nlohmann_json::nlohmann_json)
+mossvale_web_library(glm::glm)
+mossvale_web_library(CLI11::CLI11)
+# WebGL 2 is OpenGL ES 3.0; HTTP is the browser's fetch.
+mossvale_web_library(mossvale::gl OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+mossvale_web_library(mossvale::http OPTIONS -sFETCH=1)
+find_package(Threads REQUIRED)
+
+# The game throws and catches (bad content, a broken preferences file): wasm exceptions.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+# Its libc++ has the coroutine types only under std::experimental (engine/platform/coroutine.h),
+# which clang 14 warns is going away; the build uses them knowingly.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
