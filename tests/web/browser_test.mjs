@@ -170,9 +170,27 @@ async function playLevel(page) {
     requestAnimationFrame(step);
   }));
   console.log(`fps during the fight: ${fps.toFixed(1)}`);
-  const end = await waitForState(page, ['win', 'gameover'], 90000);
+  await waitForState(page, ['win', 'gameover'], 90000);
   await page.touchscreen.touchEnd();
-  return end;
+  await sleep(2500);  // the result screen shows and the record is saved
+  return state(page);
+}
+
+// The win screen's triple-coins button: the page host's overlay counts down, then pays.
+async function watchRewardedVideo(page, before) {
+  const at = JSON.parse(await ask(page, 'locate', 'Canvas/WinLayer/RvButtons/TripleBtn'));
+  check(!at.error, `the triple-coins button is on screen ${at.error || ''}`);
+  if (at.error) return before;
+  const tap = await toPage(page, at);
+  await page.touchscreen.tap(tap.x, tap.y);
+  await page.waitForSelector('#host-video .count', { timeout: 5000 });
+  const count = await page.$eval('#host-video .count', (e) => e.textContent);
+  check(/^[1-9]$/.test(count), `the rewarded video overlay counts down (${count})`);
+  await page.waitForFunction('!window.mossvaleHost.videoShowing()', { timeout: 10000 });
+  await sleep(1500);
+  const after = await state(page);
+  check(after.coins > before.coins, `watching it paid (coins ${before.coins} -> ${after.coins})`);
+  return after;
 }
 
 async function persisted(page) {
@@ -230,7 +248,9 @@ async function compareWithDesktop(browser, url) {
   const desktopEnd = JSON.parse(fs.readFileSync(path.join(dir, 'end.json'), 'utf8'));
 
   const data = 'data:text/plain;base64,' + Buffer.from(levelScript('/tmp/mid.json')).toString('base64');
-  const page = await browser.newPage();
+  // A fresh context: stored data of its own, as the desktop's new data directory.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.goto(`${url}?headless=1&seed=${seed}&script=${encodeURIComponent(data)}`);
   await page.waitForFunction('Module.exitCode !== undefined', { timeout: 180000 });
   const code = await page.evaluate('Module.exitCode');
@@ -242,7 +262,7 @@ async function compareWithDesktop(browser, url) {
   check(JSON.stringify(a) === JSON.stringify(b), 'the same seed and script end the level the same way');
   const same = JSON.stringify(desktopEnd.carts) === JSON.stringify(webEnd.carts);
   console.log(`the carts' pieces at the end are ${same ? 'identical' : 'not identical'} in both`);
-  await page.close();
+  await context.close();
   fs.rmSync(dir, { recursive: true, force: true });
 }
 
@@ -267,8 +287,9 @@ async function main() {
     const endStored = JSON.parse(end.stored);
     console.log(`level ended: ${end.state}, coins ${end.coins}, wins ${endStored.gamesWin}`);
     check(endStored.gamesPlayed === 1, 'the record counts the level played');
-    await sleep(2500);  // the result screen settles
     colourCheck(await shoot(page, end.state), `the ${end.state} screen`);
+    const paid = end.state === 'win' ? await watchRewardedVideo(page, end) : end;
+    const paidStored = JSON.parse(paid.stored);
     await persisted(page);
     await browser.close();
 
@@ -277,9 +298,9 @@ async function main() {
     page = await openGame(browser, `${url}?seed=${seed}`);
     const again = await state(page);
     const againStored = JSON.parse(again.stored);
-    check(againStored.Coins === endStored.Coins && againStored.gamesWin === endStored.gamesWin &&
-      againStored.gamesPlayed === endStored.gamesPlayed,
-    `coins ${againStored.Coins} and wins ${againStored.gamesWin} persisted (were ${endStored.Coins}, ${endStored.gamesWin})`);
+    check(againStored.Coins === paidStored.Coins && againStored.gamesWin === paidStored.gamesWin &&
+      againStored.gamesPlayed === paidStored.gamesPlayed,
+    `coins ${againStored.Coins} and wins ${againStored.gamesWin} persisted (were ${paidStored.Coins}, ${paidStored.gamesWin})`);
 
     if (opts.compare !== false) await compareWithDesktop(browser, url);
     await browser.close();
