@@ -10,6 +10,7 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -55,13 +56,28 @@ function startServer() {
   });
 }
 
+// A geolocation service on another origin, as a real one would be: it must allow the page.
+function startGeoService() {
+  return new Promise((resolve) => {
+    const reply = JSON.stringify({ code: '0', data: { country: '中国', province: '浙江省',
+      city: '杭州市', ip: '127.0.0.1', server_time: '2026-01-01 00:00:00' } });
+    const server = http.createServer((req, res) => {
+      res.writeHead(req.url === '/getIp' ? 200 : 404, { 'Content-Type': 'application/json',
+        'Access-Control-Allow-Origin': '*' });
+      res.end(req.url === '/getIp' ? reply : '{}');
+    });
+    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}` }));
+  });
+}
+
+class Skip extends Error {}
+
 async function launch(profile) {
   try {
     return await puppeteer.launch({ executablePath: chromium, headless: true, args: chromiumArgs,
       userDataDir: profile, protocolTimeout: 120000 });
   } catch (e) {
-    console.log(`SKIP: chromium cannot start (${chromium}): ${e.message.split('\n')[0]}`);
-    process.exit(77);
+    throw new Skip(`chromium cannot start (${chromium}): ${e.message.split('\n')[0]}`);
   }
 }
 
@@ -70,7 +86,11 @@ async function openGame(browser, url) {
   await page.setViewport({ width: viewW, height: viewH, deviceScaleFactor: 1, isMobile: true,
     hasTouch: true });
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') console.log(`console: ${m.text()}`); });
+  page.logs = [];
+  page.on('console', (m) => {
+    page.logs.push(m.text());
+    if (m.type() === 'error') console.log(`console: ${m.text()}`);
+  });
   await page.goto(url);
   await page.waitForFunction('Module.firstFrameMs !== undefined', { timeout: 60000 });
   return page;
@@ -152,8 +172,10 @@ async function playLevel(page) {
   await waitForState(page, ['play'], 10000);
   check(true, 'the fight started');
 
+  await sleep(300);
+  await shoot(page, 'fight');
   // Drive: a finger dragged across the lower screen and held.
-  await sleep(1000);
+  await sleep(700);
   const from = await referenceToPage(page, 108, 336);
   await page.touchscreen.touchStart(from.x, from.y);
   for (let x = 123; x <= 408; x += 15) {
@@ -161,8 +183,6 @@ async function playLevel(page) {
     await page.touchscreen.touchMove(p.x, p.y);
     await sleep(50);
   }
-  await sleep(1500);
-  await shoot(page, 'fight');
   const fps = await page.evaluate(() => new Promise((resolve) => {
     let n = 0;
     const t0 = performance.now();
@@ -269,10 +289,13 @@ async function compareWithDesktop(browser, url) {
 async function main() {
   const { server, url } = await startServer();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mossvale-chromium-'));
+  let geoServer = null;
   if (opts.shots) fs.mkdirSync(opts.shots, { recursive: true });
   try {
+    const geo = await startGeoService();
+    geoServer = geo.server;
     let browser = await launch(profile);
-    let page = await openGame(browser, `${url}?seed=${seed}`);
+    let page = await openGame(browser, `${url}?seed=${seed}&geo=${encodeURIComponent(geo.url)}`);
     const firstFrame = await page.evaluate('Module.firstFrameMs');
     console.log(`first frame at ${firstFrame.toFixed(0)} ms after navigation`);
     const layout = await page.evaluate(() => {
@@ -284,6 +307,8 @@ async function main() {
       `the canvas is 9:16 at the device's pixel ratio (${JSON.stringify(layout)})`);
 
     const end = await playLevel(page);
+    check(page.logs.some((l) => l.includes('当前城市杭州市')),
+      'the geolocation request went out through fetch and its reply was read');
     const endStored = JSON.parse(end.stored);
     console.log(`level ended: ${end.state}, coins ${end.coins}, wins ${endStored.gamesWin}`);
     check(endStored.gamesPlayed === 1, 'the record counts the level played');
@@ -306,6 +331,7 @@ async function main() {
     await browser.close();
   } finally {
     server.kill();
+    geoServer?.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
@@ -313,6 +339,10 @@ async function main() {
 }
 
 main().catch((e) => {
+  if (e instanceof Skip) {
+    console.log(`SKIP: ${e.message}`);
+    process.exit(77);
+  }
   console.log(`FAIL ${e.stack || e}`);
   process.exit(1);
 });
