@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
+#include "app/balance.h"
+#include "app/desktop_session.h"
 #include "app/memory_log.h"
 #include "app/page_answers.h"
 
@@ -14,10 +16,13 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
+#include "engine/render/dev_overlay.h"
+#include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_system.h"
+#include "game/dev_aids.h"
 #include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
@@ -29,23 +34,28 @@
 #include <unistd.h>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 namespace mv::app {
 namespace {
 
-std::filesystem::path BinaryDirectory() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : self.parent_path();
+// A build tree leaves a note beside the binary naming its source tree's assets; an installed
+// binary has none, so nothing of the build machine is compiled in.
+std::string SourceTreeAssets(const std::string& binaryDirectory) {
+    std::ifstream note(PathIn(binaryDirectory, "mossvale-source-assets"));
+    std::string line;
+    std::getline(note, line);
+    return line;
 }
 
-// --assets, else "assets" next to the binary (an installed game), else the source tree's.
-std::filesystem::path AssetRoot(const Options& o) {
-    if (!o.assets.empty()) return o.assets;
-    auto beside = BinaryDirectory() / "assets";
-    if (std::filesystem::is_directory(beside)) return beside;
-    return MOSSVALE_SOURCE_ASSETS;
+std::string AssetRoot(const Options& o) {
+    AssetSearch search;
+    search.option = o.assets;
+    if (const char* env = std::getenv("MOSSVALE_ASSETS")) search.environment = env;
+    search.binaryDirectory = BinaryDirectory();
+    search.sourceTree = SourceTreeAssets(search.binaryDirectory);
+    return FindAssetRoot(search);
 }
 
 uint64_t Seed(const Options& o) {
@@ -93,11 +103,14 @@ public:
 
 private:
     Options options_;
+    std::string dataDir_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Window> window_;
     RenderSystem* renderer_ = nullptr;
+    std::optional<DesktopSession> desktop_;
     ScriptHooks hooks_;
     Autoplay* autoplay_ = nullptr;
+    Balance* balance_ = nullptr;
     int64_t frames_ = -1;
     int64_t frame_ = 0;
     int failedCode_ = 0;
@@ -109,7 +122,7 @@ private:
 
 std::optional<int> GameRun::Start() {
     const Options& options = options_;
-    std::string dataDir;
+    std::string& dataDir = dataDir_;
     try {
         dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
         EnsureDirectory(dataDir);
@@ -117,10 +130,14 @@ std::optional<int> GameRun::Start() {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
     }
-    log::Init(PathIn(dataDir, kLogFileName));
+    log::Init(PathIn(dataDir, kLogFileName), options.quiet     ? log::Terminal::Quiet
+                                             : options.verbose ? log::Terminal::Verbose
+                                                               : log::Terminal::Normal);
 
     try {
-        PlayerPrefs::Install(OpenSqlitePreferences(dataDir));
+        // Balance matches write a record each: they keep it in memory, away from the player's.
+        PlayerPrefs::Install(options.balance.empty() ? OpenSqlitePreferences(dataDir)
+                                                     : MakeMemoryPreferences());
     } catch (const PreferencesError& e) {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
@@ -128,11 +145,14 @@ std::optional<int> GameRun::Start() {
     page::OnHidden([] { PlayerPrefs::Save(); });
     InstallAnalytics(dataDir, options.cohort);
 
-    const auto assets = AssetRoot(options);
-    if (!std::filesystem::is_directory(assets)) {
-        std::cerr << "mossvale: no assets at " << assets << " (use --assets DIR)\n";
+    const std::string assets = AssetRoot(options);
+    if (assets.empty() || !std::filesystem::is_directory(assets)) {
+        std::cerr << "mossvale: no assets"
+                  << (assets.empty() ? std::string(" found") : " at " + assets)
+                  << " (use --assets DIR or MOSSVALE_ASSETS)\n";
         return 1;
     }
+    log::Info("assets: {0}", assets);
     Resources::SetRoot(assets);
 
     std::vector<ScriptCommand> script;
@@ -158,11 +178,14 @@ std::optional<int> GameRun::Start() {
     for (const ScriptCommand& c : script)
         scriptShoots = scriptShoots || c.body.contains("screenshot");
     const bool wantsWindow = !options.headless || !options.screenshot.empty() || scriptShoots;
+    if (std::string why; !StartLanguage(wantsWindow, why)) {
+        std::cerr << "mossvale: " << why << "\n";
+        return 1;
+    }
     if (wantsWindow) {
-        WindowOptions wo;
-        wo.width = options.windowWidth;
-        wo.height = options.windowHeight;
+        WindowOptions wo = DesktopWindowOptions(options);
         wo.visible = !options.headless;
+        wo.requireDisplay = !options.headless;
         std::string why;
         window_ = Window::Create(wo, why);
         if (!window_) {
@@ -170,8 +193,13 @@ std::optional<int> GameRun::Start() {
                       << " (run with --headless to play without one)\n";
             return 1;
         }
+        PixelImage icon;
+        std::string iconError;
+        if (LoadPng(PathIn(assets, "Sprites/AppIcon.png"), icon, iconError))
+            window_->SetIcon(icon);
+        else
+            log::Warn("window icon: {0}", iconError);
         window_->SetQuitCallback([&engine] { engine.RequestQuit(); });
-        window_->SetFocusLostCallback([] { PlayerPrefs::Save(); });
         engine.AddSystem<WindowEvents>(*window_);
     }
 
@@ -196,12 +224,27 @@ std::optional<int> GameRun::Start() {
     if (options.autoplay > 0)
         autoplay_ = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
 
+    if (!options.balance.empty()) {
+        std::vector<BalanceCase> cases;
+        std::string why;
+        if (!ReadBalanceCases(options.balance, cases, why)) {
+            std::cerr << "mossvale: " << why << "\n";
+            return 2;
+        }
+        balance_ = engine.AddSystem<Balance>(engine, std::move(cases), engineOptions.seed);
+    }
+
     if (options.memoryLog) engine.AddSystem<MemoryLog>(engine);
 
     SystemOptions systems;
     systems.audioDevice = !options.headless;
+    systems.devAids = options.dev;
     AddGameSystems(engine, systems);
     renderer_ = engine.AddSystem<RenderSystem>(engine, window_.get());
+    if (window_ && !options.headless) desktop_.emplace(*window_, renderer_, dataDir);
+    if (options.dev)
+        engine.AddSystem<DevOverlay>(engine, *renderer_,
+                                     [&engine] { return DevPanelLines(engine); });
 
     const auto hostMode = ParseHostMode(options.host);
     InstallHost(engine,
@@ -226,7 +269,9 @@ bool GameRun::Frame() {
     Engine& engine = *engine_;
     if (engine.quitRequested()) return false;
     if (frames_ >= 0 && frame_ >= frames_) return false;
+    if (desktop_) desktop_->BeforeFrame(engine);
     engine.Frame();
+    if (desktop_) desktop_->AfterFrame();
     if (!engine.failedSceneLoad().empty()) {
         std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
         failedCode_ = 1;
@@ -248,7 +293,7 @@ int GameRun::Finish() {
     if (failedCode_) return failedCode_;
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
-    int code = 0;
+    int code = balance_ && balance_->failed() ? 1 : 0;
     if (autoplay_) {
         std::printf("%s\n", autoplay_->Summary().c_str());
         std::printf("played %.1f game seconds in %.3f s\n", engine.time().unscaledTime,

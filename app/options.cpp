@@ -8,7 +8,9 @@
 namespace mv::app {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"Mossvale: draw a cart, then joust."};
+    CLI::App cli{
+        "Mossvale is a casual physics game. The player draws a cart with limited ink, then it "
+        "fights an opponent's cart across an arena."};
     cli.set_version_flag("--version", std::string("mossvale ") + MOSSVALE_VERSION);
     cli.add_flag("--headless", o.headless, "No window, no audio device, virtual clock");
     cli.add_option("--data-dir", o.dataDir, "Where saves and settings live");
@@ -19,12 +21,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--channel", o.channel, "Distribution channel the host reports")
         ->capture_default_str();
     cli.add_option("--host", o.host,
-                   "Host stand-in: auto pays every video at once, sim shows "
-                   "a video overlay, off never answers")
-        ->check(CLI::IsMember({"auto", "sim", "off"}));
+                   "Host stand-in: desktop (the default in a window) shows a video with its "
+                   "countdown, sim also the phone's advertising placeholders, auto pays every "
+                   "video at once, off never answers")
+        ->check(CLI::IsMember({"auto", "desktop", "sim", "off"}));
     cli.add_option("--geo-endpoint", o.geoEndpoint, "Base URL of the geolocation service");
     cli.add_option("--autoplay", o.autoplay, "A built-in player plays N levels in a row")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--balance", o.balance,
+                   "Play the balance matches of FILE (lines 'shape drive level rep'), one "
+                   "result line each")
+        ->check(CLI::ExistingFile);
     cli.add_option("--script", o.script, "Timed input, one JSON object a line")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump-state", o.dumpState, "Write a JSON snapshot of the game at exit");
@@ -32,12 +39,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", o.scene, "Scene to open instead of the loading scene");
     std::string window;
-    cli.add_option("--window", window, "Window size in pixels, WxH (default 540x960)");
+    cli.add_option(
+        "--window", window,
+        "Window size in points, WxH (default: the last window, else 9:16 fitting the display)");
     cli.add_flag("--dev", o.dev, "Development aids: shortcuts, authoring operations, overlay");
     cli.add_flag("--fps-report", o.fpsReport,
                  "Print frame-time percentiles and when the first frame was drawn at exit");
     cli.add_flag("--memory-log", o.memoryLog,
                  "Print resident memory at every scene load and its peak at exit");
+
+    auto* verbose = cli.add_flag("--verbose,-v", o.verbose,
+                                 "Also print the log's information lines on the terminal");
+    cli.add_flag("--quiet,-q", o.quiet, "Print only errors on the terminal")->excludes(verbose);
 
     try {
         cli.parse(argc, argv);
@@ -55,6 +68,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         }
         o.windowWidth = std::stoi(m[1]);
         o.windowHeight = std::stoi(m[2]);
+        o.windowGiven = true;
     }
     return std::nullopt;
 }

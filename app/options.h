@@ -18,6 +18,7 @@ struct Options {
     std::string host;  // auto | sim | off; empty picks the default for the mode
     std::string geoEndpoint;
     int autoplay = 0;
+    std::string balance;  // a file of balance matches to play
     std::string script;
     std::string dumpState;
     std::string screenshot;
@@ -25,9 +26,12 @@ struct Options {
     std::string scene;    // empty: the game's first scene
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowGiven = false;  // --window: else the remembered or fitted window
     bool dev = false;
     bool fpsReport = false;
     bool memoryLog = false;
+    bool verbose = false;  // every log line on the terminal too
+    bool quiet = false;    // only errors on the terminal
 };
 
 // Parses argv. Returns an exit code when the program should stop at once (--help, --version,

@@ -37,9 +37,12 @@ mossvale_web_library(spdlog::spdlog DEFINES SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 mossvale_web_library(nlohmann_json::nlohmann_json)
 mossvale_web_library(glm::glm)
 mossvale_web_library(CLI11::CLI11)
+mossvale_web_library(PkgConfig::IMGUI LIBS imgui INCLUDES imgui DEFINES IMGUI_IMPL_OPENGL_ES3)
 # WebGL 2 is OpenGL ES 3.0; HTTP is the browser's fetch.
 mossvale_web_library(mossvale::gl OPTIONS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 mossvale_web_library(mossvale::http OPTIONS -sFETCH=1)
+# Fonts: the page preloads the one the game uses (engine/platform/web/font_files.cpp).
+mossvale_web_library(mossvale::fonts)
 find_package(Threads REQUIRED)
 
 # The game throws and catches (bad content, a broken preferences file): wasm exceptions.

@@ -1,5 +1,7 @@
 #include "game/game_setup.h"
 
+#include "game/dev_aids.h"
+
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/data/resources.h"
@@ -40,6 +42,7 @@ void RegisterGameTypes() {
 
 void AddGameSystems(Engine& engine, const SystemOptions& options) {
     RegisterGameTypes();
+    SetDevAids(options.devAids);
     // The game's layer names and collision matrix are project settings among the assets.
     std::string error;
     if (!Physics2D::LoadSettingsFile((Resources::Root() / "ProjectSettings/physics.json").string(),

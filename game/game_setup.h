@@ -11,6 +11,7 @@ void RegisterGameTypes();
 
 struct SystemOptions {
     bool audioDevice = false;  // false: silent on purpose (headless, tests)
+    bool devAids = false;      // --dev
 };
 
 // Input, physics, tweens, UI and audio, in frame order. A script runner goes before them and

@@ -13,7 +13,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # GameController.rankColors: one per 40 wins, the eighth from 280 on.
 RANK_COLORS = ["#7CB342", "#29B6F6", "#AB47BC", "#FFA726", "#EF5350", "#26C6DA", "#FFD54F",
                "#F06292"]
-BADGE_SHAPES = ["circle", "roundrect", "star", "circle", "star", "roundrect", "star", "star"]
 BADGES = list(range(0, 311, 10))
 
 WHITE = "#FFFFFF"
@@ -108,24 +107,27 @@ def video_button(name, caption, anchor, pos, size, color, calls, active=True, fo
                        {"type": "Button", "fields": {"onClick": calls}}], kids, active)
 
 
+def coin_icon(name, anchor, pos, size):
+    """The coin as drawn by tools/art: the same mark on the counters and beside every price."""
+    return node(name, [rect(anchor, pos, (size, size)), image(WHITE, "Coin", False)])
+
+
 def coin_counter(name, caption_name, anchor=(1, 1), pos=(-30, -40)):
     """A coin icon and the count, at the top right of a screen."""
     return node(name, [rect(anchor, pos, (380, 112), pivot=(1, 1)), image("#00000066", "roundrect",
                                                                           False)],
-                [node("CoinIcon", [rect((0, 0.5), (60, 0), (80, 80)), image(GOLD, "circle", False)],
-                      [label("Mark", "¥", size=(80, 80), font=50, color="#8D6E00")]),
+                [coin_icon("CoinIcon", (0, 0.5), (60, 0), 80),
                  # Centred so the left-aligned count starts beside the icon, not under it.
                  label(caption_name, "0", (0, 0.5), (240, 0), (240, 100), 62, WHITE, "MiddleLeft")])
 
 
 def badge(value, size=140, active=False):
+    """Drawn by tools/art, one per 40 wins: bronze, silver, gold, platinum, emerald, ruby,
+    diamond, legend, each with more ornament than the last; the number sits in its middle."""
     tier = min(value // 40, 7)
-    rim = 0.46 if BADGE_SHAPES[tier] == "star" else 0.62  # inside a star's arms
-    return node(str(value), [rect(size=(size, size)),
-                             image(RANK_COLORS[tier], BADGE_SHAPES[tier], False)],
-                [node("Rim", [rect(size=(size * rim, size * rim)),
-                              image("#00000055", "circle", False)]),
-                 label("Value", str(value), size=(size, size * 0.5), font=int(size * 0.3))],
+    return node(str(value), [rect(size=(size, size)), image(WHITE, "Badge_%d" % tier, False)],
+                [label("Value", str(value), pos=(0, size * 0.02), size=(size, size * 0.5),
+                       font=int(size * 0.26))],
                 active)
 
 
@@ -169,7 +171,13 @@ ink_pot = node("InkPot", [rect((0.5, 1), (0, -250), (760, 64)),
                       color="#FF5252", active=False)])
 
 # Each screen tells the host when it is shown; the first one also starts the host bridge.
-draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"}], children=[
+# The drawing screen is up from the first frame, so it hands the channel buttons (kept in the
+# settings layer) to the host bridge at once.
+CHANNEL = "SettingsLayer/ChannelButtons/"
+more = {"type": "More", "fields": {"yinSi": CHANNEL + "PrivacyBtn", "keFu": CHANNEL + "ServiceBtn",
+                                   "zhuXiao": CHANNEL + "QuitBtn",
+                                   "moreGame": CHANNEL + "MoreGamesBtn"}}
+draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"}, more], children=[
     button("SettingsBtn", "设置", (0, 1), (110, -96), (160, 160), "#455A64",
            [ui_call("ShowSettings", UI)], font=52, sprite="circle"),
     coin_counter("CoinsPanel", "CoinsCaption"),
@@ -276,8 +284,7 @@ win_layer = dim_layer("WinLayer", [
     coin_counter("MoneyPanel", "MoneyCaption"),
     label("Title", "胜利！", (0.5, 1), (0, -270), (900, 170), 130, GOLD),
     node("CoinsPanel", [rect((0.5, 1), (0, -480), (620, 170)), image(DARK, "roundrect", False)], [
-        node("CoinIcon", [rect((0, 0.5), (100, 0), (110, 110)), image(GOLD, "circle", False)],
-             [label("Mark", "¥", size=(110, 110), font=70, color="#8D6E00")]),
+        coin_icon("CoinIcon", (0, 0.5), (100, 0), 110),
         label("CoinsCaption", "+0", (0, 0.5), (390, 0), (400, 150), 100, GOLD, "MiddleLeft"),
     ]),
     progress_bar,
@@ -318,32 +325,95 @@ gameover_layer = dim_layer("GameoverLayer", [
 ], extra=[{"type": "GameOver"}, shown_sound("lose")])
 
 # ---- settings and exit -----------------------------------------------------------------------
-sound_switch = node("SoundSwitch", [rect((1, 0.5), (-150, 0), (220, 110)), image("#00000000"),
-                                    {"type": "Button",
-                                     "fields": {"onClick": [ui_call("SetSoundSwitch", UI)]}},
-                                    {"type": "SwitchBtn"}], [
-    node("markOff", [rect(stretch=True), image("#9E9E9E", "roundrect", False)],
-         [node("Knob", [rect((0, 0.5), (55, 0), (90, 90)), image(WHITE, "circle", False)]),
-          label("Text", "关", (1, 0.5), (-55, 0), (90, 90), 48)]),
-    node("bgOn", [rect(stretch=True), image(GREEN, "roundrect", False)],
-         [node("Knob", [rect((1, 0.5), (-55, 0), (90, 90)), image(WHITE, "circle", False)]),
-          label("Text", "开", (0, 0.5), (55, 0), (90, 90), 48)], active=False),
-])
+def switch(name, calls, pos=(-150, 0)):
+    """A two-state switch (SwitchBtn): its button flips it through the bound calls."""
+    return node(name, [rect((1, 0.5), pos, (220, 110)), image("#00000000"),
+                       {"type": "Button", "fields": {"onClick": calls}},
+                       {"type": "SwitchBtn"}], [
+        node("markOff", [rect(stretch=True), image("#9E9E9E", "roundrect", False)],
+             [node("Knob", [rect((0, 0.5), (55, 0), (90, 90)), image(WHITE, "circle", False)]),
+              label("Text", "关", (1, 0.5), (-55, 0), (90, 90), 48)]),
+        node("bgOn", [rect(stretch=True), image(GREEN, "roundrect", False)],
+             [node("Knob", [rect((1, 0.5), (-55, 0), (90, 90)), image(WHITE, "circle", False)]),
+              label("Text", "开", (0, 0.5), (55, 0), (90, 90), 48)], active=False),
+    ])
 
+
+sound_switch = switch("SoundSwitch", [ui_call("SetSoundSwitch", UI)])
+SETTINGS = ".:SettingsMenu"
+PAUSE = ".:PauseMenu"
+
+
+def settings_row(name, caption, y, widget):
+    return node(name, [rect((0.5, 1), (0, y), (800, 130)), image("#FFFFFF14", "roundrect", False)],
+                [label("Label", caption, (0, 0.5), (40, 0), (380, 100), 56, WHITE, "MiddleLeft",
+                       pivot=(0, 0.5)),
+                 widget])
+
+
+def volume_slider(operation):
+    """A slider the player drags, 0 to 1; each change is passed to the operation."""
+    return node("Slider", [rect((1, 0.5), (-180, 0), (300, 56)),
+                           {"type": "Slider", "fields": {
+                               "minValue": 0, "maxValue": 1, "value": 1, "interactable": True,
+                               "onValueChanged": [ui_call(operation, SETTINGS)]}}],
+                [node("Background", [rect(stretch=True), image("#00000080", "roundrect")]),
+                 node("Fill Area", [rect(stretch=True)],
+                      [node("Fill", [rect(stretch=True), image("#4FC3F7", "roundrect", False)])])])
+
+
+ROW = 150
 settings_layer = dim_layer("SettingsLayer", [
-    panel("Panel", (840, 760), children=[
+    panel("Panel", (900, 1560), children=[
         label("Title", "设置", (0.5, 1), (0, -90), (600, 110), 80),
-        node("SoundRow", [rect((0.5, 1), (0, -280), (720, 150)), image("#FFFFFF14", "roundrect",
-                                                                      False)],
-             [label("Label", "声音", (0, 0.5), (40, 0), (260, 100), 62, WHITE, "MiddleLeft",
-                    pivot=(0, 0.5)),
-              sound_switch]),
-        button("PrivacyBtn", "隐私政策", (0.5, 1), (0, -460), (460, 130), "#546E7A",
-               [ui_call("OpenPrivacy", UI)], font=52),
-        button("CloseBtn", "关闭", (0.5, 0), (0, 110), (460, 160), BLUE,
+        settings_row("SoundRow", "声音", -230, sound_switch),
+        settings_row("MasterRow", "总音量", -230 - ROW, volume_slider("SetMasterVolume")),
+        settings_row("MusicRow", "音乐", -230 - 2 * ROW, volume_slider("SetMusicVolume")),
+        settings_row("EffectsRow", "音效", -230 - 3 * ROW, volume_slider("SetEffectsVolume")),
+        settings_row("FullscreenRow", "全屏", -230 - 4 * ROW,
+                     switch("FullscreenSwitch", [ui_call("ToggleFullscreen", SETTINGS)])),
+        settings_row("FocusRow", "失去焦点时暂停", -230 - 5 * ROW,
+                     switch("FocusSwitch", [ui_call("TogglePauseOnFocusLoss", SETTINGS)])),
+        settings_row("LanguageRow", "语言", -230 - 6 * ROW,
+                     button("LanguageBtn", "中文", (1, 0.5), (-150, 0), (260, 110), "#546E7A",
+                            [ui_call("NextLanguage", SETTINGS)], font=52)),
+        button("PrivacyBtn", "隐私政策", (0.5, 1), (0, -230 - 7 * ROW - 10), (460, 130), "#546E7A",
+               [ui_call("OpenPrivacy", UI), ui_call("OpenCredits", SETTINGS)], font=52),
+        button("CloseBtn", "关闭", (0.5, 0), (0, 100), (460, 150), BLUE,
                [ui_call("HideSettings", UI)], font=64),
     ]),
+    # The channel's own pages; the host's answer to "JudgeChannel" shows the ones it has.
+    node("ChannelButtons", [rect((0.5, 0), (0, 200), (1000, 150))], [
+        button(name, caption, (0.5, 0.5), (x, 0), (236, 150), "#546E7A",
+               [ui_call(op, target_type="AndroidTool")], font=48, active=False)
+        for name, caption, x, op in (("PrivacyBtn", "隐私政策", -378, "YinSiButton"),
+                                     ("ServiceBtn", "联系客服", -126, "KeFu"),
+                                     ("MoreGamesBtn", "更多游戏", 126, "MoreGame"),
+                                     ("QuitBtn", "退出游戏", 378, "QuitGame"))]),
 ], extra=[{"type": "Pause"}])
+
+credits_layer = dim_layer("CreditsLayer", [
+    panel("Panel", (960, 1780), children=[
+        label("Title", "隐私政策", (0.5, 1), (0, -90), (700, 110), 72),
+        node("Body", [rect((0.5, 0.5), (0, 20), (860, 1300)),
+                      {"type": "Text", "fields": {"text": "", "fontSize": 32, "color": "#FFFFFFDD",
+                                                  "alignment": "UpperLeft", "wrap": True}}]),
+        button("CloseBtn", "关闭", (0.5, 0), (0, 100), (460, 150), BLUE,
+               [ui_call("HideCredits", SETTINGS)], font=64),
+    ]),
+])
+
+pause_layer = dim_layer("PauseLayer", [
+    panel("Panel", (840, 900), children=[
+        label("Title", "暂停", (0.5, 1), (0, -100), (600, 120), 88),
+        button("ResumeBtn", "继续", (0.5, 1), (0, -300), (560, 170), GREEN,
+               [ui_call("Resume", PAUSE)], font=68),
+        button("SettingsBtn", "设置", (0.5, 1), (0, -500), (560, 150), "#546E7A",
+               [ui_call("OpenSettings", PAUSE)], font=60),
+        button("QuitBtn", "退出游戏", (0.5, 1), (0, -690), (560, 150), RED,
+               [ui_call("Quit", PAUSE)], font=60),
+    ]),
+])
 
 exit_layer = dim_layer("ExitLayer", [
     panel("Panel", (840, 560), children=[
@@ -400,13 +470,26 @@ ui_manager = {"type": "UIManager", "fields": {
     "btnSwitchSound": "SettingsLayer/Panel/SoundRow/SoundSwitch:SwitchBtn",
 }}
 
+S = "SettingsLayer/Panel/"
+pause_menu = {"type": "PauseMenu", "fields": {"pauseLayer": "PauseLayer"}}
+settings_menu = {"type": "SettingsMenu", "fields": {
+    "masterSlider": S + "MasterRow/Slider:Slider",
+    "musicSlider": S + "MusicRow/Slider:Slider",
+    "effectsSlider": S + "EffectsRow/Slider:Slider",
+    "fullscreenSwitch": S + "FullscreenRow/FullscreenSwitch:SwitchBtn",
+    "focusPauseSwitch": S + "FocusRow/FocusSwitch:SwitchBtn",
+    "languageCaption": S + "LanguageRow/LanguageBtn/Text:Text",
+    "creditsLayer": "CreditsLayer",
+    "creditsText": "CreditsLayer/Panel/Body:Text",
+}}
+
 canvas = {
     "name": "Canvas",
-    "components": [{"type": "Canvas"}, ui_manager],
+    "components": [{"type": "Canvas"}, ui_manager, pause_menu, settings_menu],
     "children": [
         draw_layer, welcome_layer, gameplay_layer, win_layer, gameover_layer,
         {"instance": "UI/OfflineEarnLayer", "name": "OfflineEarnLayer"},
-        settings_layer, exit_layer, float_tips,
+        pause_layer, settings_layer, credits_layer, exit_layer, float_tips,
     ],
 }
 

@@ -31,6 +31,15 @@ int16_t ToSample(float v) {
 AudioClip::AudioClip(std::string name, std::vector<int16_t> data, int channels, int frequency)
     : name_(std::move(name)),
       data_(std::move(data)),
+      frames_(static_cast<int64_t>(data_.size()) / std::clamp(channels, 1, 2)),
+      channels_(std::clamp(channels, 1, 2)),
+      frequency_(std::max(1, frequency)) {}
+
+AudioClip::AudioClip(std::string name, std::filesystem::path file, int64_t frames, int channels,
+                     int frequency)
+    : name_(std::move(name)),
+      file_(std::move(file)),
+      frames_(std::max<int64_t>(0, frames)),
       channels_(std::clamp(channels, 1, 2)),
       frequency_(std::max(1, frequency)) {}
 
@@ -45,8 +54,11 @@ AudioClipPtr AudioClip::Create(std::string name, const std::vector<float>& sampl
     return std::make_shared<AudioClip>(std::move(name), std::move(data), channels, frequency);
 }
 
-AudioClipPtr AudioClip::FromFile(const std::filesystem::path& file, std::string name) {
-    SF_INFO info{};
+namespace {
+
+// The file opened for reading, or null (and one log line) when it cannot be played.
+SNDFILE* OpenPlayable(const std::filesystem::path& file, SF_INFO& info) {
+    info = {};
     SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
     if (!sf) {
         log::Warn("audio: cannot decode {0}: {1}", file.string(), sf_strerror(nullptr));
@@ -57,6 +69,29 @@ AudioClipPtr AudioClip::FromFile(const std::filesystem::path& file, std::string 
                   info.channels);
         sf_close(sf);
         return nullptr;
+    }
+    return sf;
+}
+
+}  // namespace
+
+AudioClipPtr AudioClip::Stream(const std::filesystem::path& file, std::string name) {
+    SF_INFO info;
+    SNDFILE* sf = OpenPlayable(file, info);
+    if (!sf) return nullptr;
+    sf_close(sf);
+    return std::make_shared<AudioClip>(std::move(name), file, info.frames, info.channels,
+                                       info.samplerate);
+}
+
+AudioClipPtr AudioClip::FromFile(const std::filesystem::path& file, std::string name) {
+    SF_INFO info;
+    SNDFILE* sf = OpenPlayable(file, info);
+    if (!sf) return nullptr;
+    if (static_cast<double>(info.frames) > kStreamSeconds * info.samplerate) {
+        sf_close(sf);
+        return std::make_shared<AudioClip>(std::move(name), file, info.frames, info.channels,
+                                           info.samplerate);
     }
     // Float files may go past full scale; scale them instead of clipping.
     sf_command(sf, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);

@@ -1,6 +1,7 @@
 #pragma once
 // Sound data: 16-bit samples, one or two channels, decoded once and shared by every source that
-// plays it.
+// plays it. A long file (the music) is not decoded at all when loaded: it stays a streamed clip,
+// which each source that plays it decodes a little at a time (AudioStream).
 //
 // By name, a clip is <asset root>/Sounds/<name>.wav, or .ogg when there is no .wav (decoded by
 // libsndfile); loaded clips are cached by file, so loading the same name twice decodes once.
@@ -25,8 +26,13 @@ public:
     // The clip registered or found under that name; null (and one log line) when there is none
     // or the file cannot be decoded.
     static std::shared_ptr<AudioClip> Load(const std::string& name);
-    // Decodes one file; null with a log line when it cannot.
+    // Files longer than this, in seconds, are streamed rather than decoded on load.
+    static constexpr double kStreamSeconds = 10.0;
+    // Decodes one file, or for a long one makes a streamed clip; null with a log line when the
+    // file cannot be read.
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name);
+    // A clip streamed from the file whatever its length; null with a log line when unreadable.
+    static std::shared_ptr<AudioClip> Stream(const std::filesystem::path& file, std::string name);
     // Makes a clip loadable by its name (in-memory clips); a registered name wins over files.
     static void Register(std::shared_ptr<AudioClip> clip);
     // Forgets registered and cached clips; sources that hold a clip keep it.
@@ -36,16 +42,24 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     // Sample frames per channel.
-    int64_t samples() const { return static_cast<int64_t>(data_.size()) / channels_; }
+    int64_t samples() const { return frames_; }
     // Seconds at pitch 1.
-    float length() const { return static_cast<float>(static_cast<double>(samples()) / frequency_); }
+    float length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
+    // The samples; empty for a streamed clip.
     const std::vector<int16_t>& data() const { return data_; }
+    bool streamed() const { return !file_.empty(); }
+    // The file a streamed clip plays from.
+    const std::filesystem::path& file() const { return file_; }
 
     AudioClip(std::string name, std::vector<int16_t> data, int channels, int frequency);
+    AudioClip(std::string name, std::filesystem::path file, int64_t frames, int channels,
+              int frequency);
 
 private:
     std::string name_;
     std::vector<int16_t> data_;
+    std::filesystem::path file_;
+    int64_t frames_;
     int channels_;
     int frequency_;
 };

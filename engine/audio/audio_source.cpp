@@ -2,10 +2,12 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_stream.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/platform/log.h"
 
 #include <AL/al.h>
 
@@ -22,6 +24,8 @@ ALint StateOf(unsigned voice) {
 }
 
 }  // namespace
+
+AudioSource::AudioSource() = default;
 
 AudioSource::~AudioSource() {
     ReleaseVoices();
@@ -55,7 +59,9 @@ bool AudioSource::Finished() const {
     if (state_ != State::Playing) return false;
     if (voice_) {
         system_->Bind();
-        return StateOf(voice_) == AL_STOPPED;
+        if (StateOf(voice_) != AL_STOPPED) return false;
+        // A stream that ran dry is still playing: the next frame refills and restarts it.
+        return !stream_ || !stream_->ok() || stream_->exhausted();
     }
     return !playing_ || (!loop && position_ >= playing_->length());
 }
@@ -69,7 +75,8 @@ void AudioSource::Sync(bool force) {
     system_->Bind();
     if (voice_) {
         const float gain = Gain(), p = AlPitch();
-        const int looping = loop ? 1 : 0;
+        // A stream loops by wrapping its decoder; the voice must only play its queue once.
+        const int looping = loop && !stream_ ? 1 : 0;
         if (force || gain != appliedGain_) alSourcef(voice_, AL_GAIN, appliedGain_ = gain);
         if (force || p != appliedPitch_) alSourcef(voice_, AL_PITCH, appliedPitch_ = p);
         if (force || looping != appliedLoop_)
@@ -78,7 +85,7 @@ void AudioSource::Sync(bool force) {
     for (const OneShot& o : oneShots_) {
         if (!o.voice) continue;
         alSourcef(o.voice, AL_GAIN, Gain() * o.volumeScale);
-        alSourcef(o.voice, AL_PITCH, AlPitch());
+        alSourcef(o.voice, AL_PITCH, AlPitch() * o.pitchScale);
     }
 }
 
@@ -89,6 +96,11 @@ void AudioSource::Play() {
     playing_ = clip;
     if (!EnsureVoice()) return;
     system_->Bind();
+    if (clip->streamed()) {
+        PlayStream();
+        return;
+    }
+    stream_.reset();  // leaves the voice stopped and empty
     alSourceStop(voice_);
     const unsigned buffer = system_->BufferFor(clip);
     if (buffer != boundBuffer_) {
@@ -98,6 +110,21 @@ void AudioSource::Play() {
     Sync(true);
     alSourceRewind(voice_);
     // Under the global pause the voice waits, still at its start, for the resume.
+    if (!AudioListener::pause()) alSourcePlay(voice_);
+}
+
+void AudioSource::PlayStream() {
+    alSourceStop(voice_);
+    if (boundBuffer_) {
+        alSourcei(voice_, AL_BUFFER, 0);
+        boundBuffer_ = 0;
+    }
+    if (!stream_ || stream_->clip() != clip) {
+        stream_.reset();
+        stream_ = std::make_unique<AudioStream>(clip, voice_);
+    }
+    Sync(true);
+    stream_->Restart(0, loop);
     if (!AudioListener::pause()) alSourcePlay(voice_);
 }
 
@@ -129,9 +156,13 @@ void AudioSource::UnPause() {
     }
 }
 
-void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
+void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale, float pitchScale) {
     if (!oneShot || !isActiveAndEnabled()) return;
-    OneShot o{oneShot, 0, std::max(0.f, volumeScale), oneShot->length()};
+    if (oneShot->streamed()) {
+        log::Warn("audio: {0} is streamed and plays only as a source's clip", oneShot->name());
+        return;
+    }
+    OneShot o{oneShot, 0, std::max(0.f, volumeScale), std::max(0.f, pitchScale), oneShot->length()};
     if (AudioSystem* s = System()) {
         o.voice = s->NewVoice(this);
         if (o.voice) {
@@ -139,17 +170,24 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
             s->Bind();
             alSourcei(o.voice, AL_BUFFER, static_cast<ALint>(s->BufferFor(oneShot)));
             alSourcef(o.voice, AL_GAIN, Gain() * o.volumeScale);
-            alSourcef(o.voice, AL_PITCH, AlPitch());
+            alSourcef(o.voice, AL_PITCH, AlPitch() * o.pitchScale);
             if (!AudioListener::pause()) alSourcePlay(o.voice);
         }
     }
     oneShots_.push_back(std::move(o));
 }
 
+std::vector<AudioSource::OneShotInfo> AudioSource::oneShots() const {
+    std::vector<OneShotInfo> info;
+    for (const OneShot& o : oneShots_) info.push_back({o.clip, o.volumeScale, o.pitchScale});
+    return info;
+}
+
 float AudioSource::time() const {
     if (state_ == State::Stopped) return 0.f;
     if (voice_) {
         system_->Bind();
+        if (stream_) return static_cast<float>(stream_->Position());
         float seconds = 0.f;
         alGetSourcef(voice_, AL_SEC_OFFSET, &seconds);
         return seconds;
@@ -160,7 +198,13 @@ float AudioSource::time() const {
 void AudioSource::SetTime(float seconds) {
     const float length = playing_ ? playing_->length() : (clip ? clip->length() : 0.f);
     position_ = std::clamp(seconds, 0.f, length);
-    if (voice_) {
+    if (voice_ && stream_) {
+        if (state_ == State::Stopped) return;
+        system_->Bind();
+        const double rate = stream_->clip()->frequency();
+        stream_->Restart(static_cast<int64_t>(std::llround(position_ * rate)), loop);
+        if (state_ == State::Playing && !AudioListener::pause()) alSourcePlay(voice_);
+    } else if (voice_) {
         system_->Bind();
         alSourcef(voice_, AL_SEC_OFFSET, static_cast<float>(position_));
     }
@@ -183,6 +227,10 @@ void AudioSource::ApplyPause() {
 void AudioSource::Update() {
     if (Finished()) state_ = State::Stopped;
     const bool paused = AudioListener::pause();
+    if (stream_ && voice_ && state_ == State::Playing) {
+        system_->Bind();
+        stream_->Pump(loop, paused);
+    }
     const double step = paused ? 0.0 : engine().time().unscaledDeltaTime * AlPitch();
     if (!voice_ && state_ == State::Playing && playing_) {
         // Silent playback keeps the same clock a device would.
@@ -200,7 +248,7 @@ void AudioSource::Update() {
         if (o.voice) {
             done = StateOf(o.voice) == AL_STOPPED;
         } else {
-            o.remaining -= step;
+            o.remaining -= step * o.pitchScale;
             done = o.remaining <= 0.0;
         }
         if (done) {
@@ -218,9 +266,19 @@ void AudioSource::StopOneShots() {
     oneShots_.clear();
 }
 
-void AudioSource::ReleaseVoices() {
+void AudioSource::ReleaseVoices(bool fade) {
+    if (fade && system_) {
+        for (const OneShot& o : oneShots_)
+            if (o.voice) system_->FadeOutVoice(this, o.voice, o.clip);
+        oneShots_.clear();
+    }
     StopOneShots();
-    if (voice_ && system_) system_->DeleteVoice(this, voice_);
+    if (stream_ && system_) system_->Bind();
+    stream_.reset();
+    if (voice_ && system_ && fade && playing_ && !playing_->streamed())
+        system_->FadeOutVoice(this, voice_, playing_);
+    else if (voice_ && system_)
+        system_->DeleteVoice(this, voice_);
     voice_ = 0;
     boundBuffer_ = 0;
     appliedGain_ = appliedPitch_ = -1.f;
@@ -237,12 +295,15 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-    Stop();
+    // Scene loads come through here: what still sounds fades out rather than stopping dead, on
+    // voices of its own; a later Play takes a new one.
+    state_ = State::Stopped;
+    position_ = 0.0;
+    ReleaseVoices(/*fade=*/true);
 }
 
 void AudioSource::OnDestroy() {
-    Stop();
-    ReleaseVoices();
+    ReleaseVoices(/*fade=*/true);
 }
 
 void RegisterAudioTypes() {

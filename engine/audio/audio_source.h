@@ -5,19 +5,25 @@
 //
 // Fields may be changed while playing; the new volume, pitch, loop, mute and group apply within
 // the frame. The heard gain is volume × the group's gain × the listener's volume (0 when muted).
+//
+// A streamed clip (the music) plays as the source's clip only, decoded as it goes; one-shots of
+// it are refused.
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mv {
 
+class AudioStream;
 class AudioSystem;
 
 class AudioSource : public Component {
 public:
+    AudioSource();
     ~AudioSource() override;
 
     AudioClipPtr clip;
@@ -36,8 +42,15 @@ public:
     void UnPause();
     // The clip is playing (a user pause ends this; the listener's global pause does not).
     bool isPlaying() const;
-    // Plays `clip` once over whatever plays, at volume × volumeScale; not counted by isPlaying.
-    void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.f);
+    // Plays `clip` once over whatever plays, at volume × volumeScale and pitch × pitchScale; not
+    // counted by isPlaying.
+    void PlayOneShot(const AudioClipPtr& oneShot, float volumeScale = 1.f, float pitchScale = 1.f);
+    // The one-shots still sounding: their volume and pitch scales (for tests and tools).
+    struct OneShotInfo {
+        AudioClipPtr clip;
+        float volumeScale, pitchScale;
+    };
+    std::vector<OneShotInfo> oneShots() const;
     // Seconds into the clip.
     float time() const;
     void SetTime(float seconds);
@@ -57,6 +70,7 @@ private:
         AudioClipPtr clip;
         unsigned voice = 0;
         float volumeScale = 1.f;
+        float pitchScale = 1.f;
         double remaining = 0.0;  // silent only: seconds of real time left
     };
 
@@ -67,9 +81,10 @@ private:
     void Sync(bool force);
     void ApplyPause();  // the listener's pause changed
     void StopOneShots();
-    void ReleaseVoices();
+    void ReleaseVoices(bool fade = false);  // fade: what still sounds fades out, no click
     void DetachFromSystem();
     bool Finished() const;
+    void PlayStream();
 
     State state_ = State::Stopped;
     AudioSystem* system_ = nullptr;  // set while voice_ or a one-shot voice exists
@@ -80,6 +95,7 @@ private:
     float appliedGain_ = -1.f, appliedPitch_ = -1.f;
     int appliedLoop_ = -1;
     std::vector<OneShot> oneShots_;
+    std::unique_ptr<AudioStream> stream_;  // while the voice plays a streamed clip
 };
 
 // Registers AudioSource with its fields and operations; call once at start-up.

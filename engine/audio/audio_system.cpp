@@ -6,8 +6,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace mv {
 namespace {
@@ -33,13 +35,30 @@ AudioSystem::AudioSystem(Engine& engine, AudioOptions options) : engine_(engine)
         return;
     }
     const char* name = options.deviceName.empty() ? nullptr : options.deviceName.c_str();
-    ALCdevice* device = alcOpenDevice(name);
+    ALCdevice* device = nullptr;
+    std::vector<ALCint> attributes;
+    if (options.renderRate > 0) {
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        device = open ? open(nullptr) : nullptr;
+        attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_MONO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      options.renderRate,
+                      0};
+        rendering_ = device != nullptr;
+    } else {
+        device = alcOpenDevice(name);
+    }
     if (!device) {
         log::Warn("audio: cannot open the output device {0}; running silent",
                   name ? options.deviceName : std::string("(default)"));
         return;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context =
+        alcCreateContext(device, attributes.empty() ? nullptr : attributes.data());
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
@@ -49,6 +68,16 @@ AudioSystem::AudioSystem(Engine& engine, AudioOptions options) : engine_(engine)
     device_ = device;
     context_ = context;
     if (const ALCchar* opened = alcGetString(device, ALC_DEVICE_SPECIFIER)) deviceName_ = opened;
+    // The default resampler is linear, which mirrors a 22 kHz effect's spectrum above 11 kHz on
+    // a 44.1 kHz output; the longest sinc resampler (they are listed by quality) keeps it
+    // band-limited.
+    if (alIsExtensionPresent("AL_SOFT_source_resampler")) {
+        auto name = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+        const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+        for (ALint i = 0; name && i < count; ++i)
+            if (const ALchar* n = name(AL_RESAMPLER_NAME_SOFT, i); n && std::strstr(n, "Sinc"))
+                resampler_ = i;
+    }
     log::Info("audio: playing on {0}", deviceName_);
     ApplyListener();
 }
@@ -63,6 +92,12 @@ AudioSystem::~AudioSystem() {
     for (auto& [source, n] : sources_) left.push_back(source);
     for (AudioSource* source : left) source->DetachFromSystem();
     sources_.clear();
+    for (const Fading& f : fading_) {
+        alSourceStop(f.voice);
+        alSourcei(f.voice, AL_BUFFER, 0);
+        alDeleteSources(1, &f.voice);
+    }
+    fading_.clear();
     for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
     buffers_.clear();
     alcMakeContextCurrent(nullptr);
@@ -90,6 +125,7 @@ unsigned AudioSystem::NewVoice(AudioSource* owner) {
     alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(voice, AL_POSITION, 0.f, 0.f, 0.f);
     alSourcef(voice, AL_ROLLOFF_FACTOR, 0.f);
+    if (resampler_ >= 0) alSourcei(voice, AL_SOURCE_RESAMPLER_SOFT, resampler_);
     ++sources_[owner];
     return voice;
 }
@@ -100,6 +136,21 @@ void AudioSystem::DeleteVoice(AudioSource* owner, unsigned voice) {
     alSourceStop(voice);
     alSourcei(voice, AL_BUFFER, 0);
     alDeleteSources(1, &voice);
+    auto it = sources_.find(owner);
+    if (it != sources_.end() && --it->second <= 0) sources_.erase(it);
+}
+
+void AudioSystem::FadeOutVoice(AudioSource* owner, unsigned voice, AudioClipPtr clip) {
+    if (!context_ || voice == 0) return;
+    Bind();
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) {
+        DeleteVoice(owner, voice);
+        return;
+    }
+    alSourcef(voice, AL_GAIN, 0.f);
+    fading_.push_back({voice, std::move(clip), 2});
     auto it = sources_.find(owner);
     if (it != sources_.end() && --it->second <= 0) sources_.erase(it);
 }
@@ -129,10 +180,30 @@ unsigned AudioSystem::BufferFor(const AudioClipPtr& clip) {
     return id;
 }
 
+bool AudioSystem::Render(float* out, int frames) {
+    if (!rendering_ || !context_) return false;
+    static const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(Device(device_), "alcRenderSamplesSOFT"));
+    if (!render) return false;
+    Bind();
+    render(Device(device_), out, frames);
+    return true;
+}
+
 void AudioSystem::AfterUpdate() {
-    // Buffers of clips that nothing holds any more.
+    // Voices done fading, and buffers of clips that nothing holds any more.
     if (!context_) return;
     Bind();
+    for (auto it = fading_.begin(); it != fading_.end();) {
+        if (--it->framesLeft > 0) {
+            ++it;
+            continue;
+        }
+        alSourceStop(it->voice);
+        alSourcei(it->voice, AL_BUFFER, 0);
+        alDeleteSources(1, &it->voice);
+        it = fading_.erase(it);
+    }
     for (auto it = buffers_.begin(); it != buffers_.end();) {
         if (it->second.clip.expired()) {
             alDeleteBuffers(1, &it->second.id);

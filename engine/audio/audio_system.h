@@ -22,6 +22,9 @@ class AudioSource;
 struct AudioOptions {
     bool openDevice = true;  // false: silent on purpose (headless)
     std::string deviceName;  // empty: the default output
+    // Above 0: no device, the mix is rendered into memory on request (Render), mono at this rate
+    // in Hz; what a test needs to hear exactly what plays.
+    int renderRate = 0;
 };
 
 class AudioSystem : public EngineSystem {
@@ -37,9 +40,17 @@ public:
 
     void AfterUpdate() override;
 
+    // With AudioOptions::renderRate: mixes the next `frames` samples of output into `out` (mono,
+    // -1..1); false when the system was not made to render.
+    bool Render(float* out, int frames);
+
     // For AudioSource: OpenAL sources ("voices") and the buffer of a clip, 0 when silent.
     unsigned NewVoice(AudioSource* owner);
     void DeleteVoice(AudioSource* owner, unsigned voice);
+    // Like DeleteVoice for a sound cut off by its object going (a scene load): the voice falls
+    // silent at once, which OpenAL ramps over a few milliseconds, and is deleted two frames
+    // later, so the cut does not click. `clip` is kept until then, its buffer still in use.
+    void FadeOutVoice(AudioSource* owner, unsigned voice, AudioClipPtr clip);
     unsigned BufferFor(const AudioClipPtr& clip);
     // Makes this system's context current, for the calls that follow.
     void Bind() const;
@@ -54,7 +65,15 @@ private:
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::string deviceName_;
+    bool rendering_ = false;
     bool warnedOutOfVoices_ = false;
+    int resampler_ = -1;  // OpenAL's sinc resampler for every voice; -1: its default
+    struct Fading {
+        unsigned voice;
+        AudioClipPtr clip;
+        int framesLeft;
+    };
+    std::vector<Fading> fading_;
     std::map<AudioSource*, int> sources_;  // sources holding voices, with their voice count
     struct Buffer {
         std::weak_ptr<AudioClip> clip;

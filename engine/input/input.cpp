@@ -58,6 +58,7 @@ struct State {
     std::array<Button, 3> mouse;  // [0] unused: the pointer is button 0
     std::map<std::string, Button, std::less<>> keys;
     float horizontal = 0.f, vertical = 0.f;
+    float stickX = 0.f;  // a gamepad's left stick, -1..1
     int screenWidth = 540, screenHeight = 960;
     std::vector<InputSystem*> systems;  // the newest samples
 };
@@ -244,11 +245,13 @@ bool Input::GetKeyUp(std::string_view key) {
 }
 
 float Input::GetAxis(std::string_view axis) {
+    if (axis == "GamepadX") return S().stickX;
     if (axis == "Horizontal") return S().horizontal;
     if (axis == "Vertical") return S().vertical;
     return 0.f;
 }
 float Input::GetAxisRaw(std::string_view axis) {
+    if (axis == "GamepadX") return S().stickX;
     return Raw(axis);
 }
 
@@ -302,6 +305,30 @@ void InputFeed::ReleaseAll() {
     Push(Kind::ReleaseAll);
 }
 
+namespace {
+bool gFullScreen = false;
+std::function<void(bool)> gFullScreenHandler;
+}  // namespace
+
+bool Screen::fullScreen() {
+    return gFullScreen;
+}
+
+void Screen::SetFullScreen(bool on) {
+    if (gFullScreenHandler)
+        gFullScreenHandler(on);
+    else
+        gFullScreen = on;
+}
+
+void Screen::SetFullScreenHandler(std::function<void(bool)> handler) {
+    gFullScreenHandler = std::move(handler);
+}
+
+void Screen::ReportFullScreen(bool on) {
+    gFullScreen = on;
+}
+
 void InputFeed::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
     S().screenWidth = width;
@@ -335,6 +362,10 @@ void InputFeed::Sample(float realSeconds) {
     s.vertical = Ease(s.vertical, Raw("Vertical"), dt);
 }
 
+void InputFeed::GamepadStick(float x) {
+    S().stickX = std::clamp(x, -1.f, 1.f);
+}
+
 void InputFeed::Reset() {
     State& s = S();
     {
@@ -342,6 +373,7 @@ void InputFeed::Reset() {
         s.queue.clear();
     }
     s.pointer = {};
+    s.stickX = 0.f;
     s.canceled = s.touchIsPrimary = false;
     s.finger = 0;
     s.position = s.positionAtFrameStart = Vec2(0.f);

@@ -23,6 +23,7 @@
 #include "engine/core/math.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,7 +54,8 @@ struct Input {
     static bool GetKeyUp(std::string_view key);
     // "Horizontal": left/A -1, right/D +1; "Vertical": down/S -1, up/W +1. GetAxis eases toward
     // the raw value (a full swing takes about 0.1 s of real time and a reversal snaps through 0);
-    // GetAxisRaw is -1, 0 or 1. Unknown axis names read 0.
+    // GetAxisRaw is -1, 0 or 1. "GamepadX" is a gamepad's left stick, -1..1 as it stands (0
+    // inside its dead zone or without a gamepad). Unknown axis names read 0.
     static float GetAxis(std::string_view axis);
     static float GetAxisRaw(std::string_view axis);
     // Escape on the desktop, the Android back key ("AC Back") on a phone.
@@ -78,6 +80,8 @@ struct InputFeed {
     static void MouseButtonUp(int button);
     static void KeyDown(std::string_view key);
     static void KeyUp(std::string_view key);
+    // A gamepad's left stick, -1..1; applies at once.
+    static void GamepadStick(float x);
     // Releases every held key and cancels the pointer (the window lost focus).
     static void ReleaseAll();
     // The drawable size in pixels, for clients that need the screen size (Screen::width()).
@@ -94,6 +98,12 @@ struct InputFeed {
 struct Screen {
     static int width();   // 540 until SetScreenSize
     static int height();  // 960 until SetScreenSize
+    // Full screen or a window. Without a window the wish is only remembered.
+    static bool fullScreen();
+    static void SetFullScreen(bool on);
+    // The window: how a switch is made, and what it came to.
+    static void SetFullScreenHandler(std::function<void(bool)> handler);
+    static void ReportFullScreen(bool on);
 };
 
 // Samples input at the start of each frame. Add it after the script runner, before everything

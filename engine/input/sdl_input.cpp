@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 namespace mv {
 namespace {
 
@@ -37,6 +39,29 @@ int MouseButtonIndex(Uint8 sdlButton) {
             return 2;
         default:
             return -1;
+    }
+}
+
+constexpr float kStickDeadZone = 0.15f;
+
+// A gamepad plays like the keyboard: the d-pad is the arrow keys, Start and B are Escape.
+const char* PadButtonKey(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "Right";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "Up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "Down";
+        case SDL_CONTROLLER_BUTTON_START:
+        case SDL_CONTROLLER_BUTTON_B:
+            return "Escape";
+        case SDL_CONTROLLER_BUTTON_A:
+            return "Return";
+        default:
+            return nullptr;
     }
 }
 
@@ -75,6 +100,26 @@ bool FeedSdlEvent(const SDL_Event& e) {
             return true;
         case SDL_KEYUP:
             InputFeed::KeyUp(SDL_GetKeyName(e.key.keysym.sym));
+            return true;
+        case SDL_CONTROLLERDEVICEADDED:
+            SDL_GameControllerOpen(e.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which))
+                SDL_GameControllerClose(pad);
+            InputFeed::GamepadStick(0.f);
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                const float x = static_cast<float>(e.caxis.value) / 32767.f;
+                InputFeed::GamepadStick(std::abs(x) < kStickDeadZone ? 0.f : x);
+            }
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* key = PadButtonKey(e.cbutton.button))
+                e.type == SDL_CONTROLLERBUTTONDOWN ? InputFeed::KeyDown(key)
+                                                   : InputFeed::KeyUp(key);
             return true;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -18,14 +18,19 @@ inline constexpr int kContextMajor = 3, kContextMinor = 0;
 inline constexpr bool kEmbeddedProfile = true;
 inline constexpr const char* kContextName = "OpenGL ES 3.0";
 inline constexpr const char* kGlslPrelude = "#version 300 es\nprecision highp float;\n";
+inline constexpr const char* kGlslVersion = "#version 300 es";  // for Dear ImGui
 // WebGL 2 has no texture swizzle: single-channel textures need another way to read as alpha.
 inline constexpr bool kHasTextureSwizzle = false;
+// The page shows each frame at the display's refresh: swapping always waits for it.
+inline constexpr bool kPagePacesFrames = true;
 #else
 inline constexpr int kContextMajor = 3, kContextMinor = 3;
 inline constexpr bool kEmbeddedProfile = false;
 inline constexpr const char* kContextName = "OpenGL 3.3 core";
 inline constexpr const char* kGlslPrelude = "#version 330 core\n";
+inline constexpr const char* kGlslVersion = "#version 330 core";
 inline constexpr bool kHasTextureSwizzle = true;
+inline constexpr bool kPagePacesFrames = false;
 #endif
 
 }  // namespace mv::gl

@@ -1,7 +1,8 @@
 #include "engine/platform/log.h"
 
+#include <spdlog/cfg/env.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
@@ -27,21 +28,30 @@ private:
 
 }  // namespace
 
-void Init(const std::string& filePath) {
+void Init(const std::string& filePath, Terminal terminal) {
     std::vector<spdlog::sink_ptr> sinks;
-    sinks.push_back(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    auto stderrSink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    stderrSink->set_level(terminal == Terminal::Quiet    ? spdlog::level::err
+                          : terminal == Terminal::Normal ? spdlog::level::warn
+                                                         : spdlog::level::trace);
+    stderrSink->set_pattern("mossvale: [%l] %v");
+    sinks.push_back(stderrSink);
     if (!filePath.empty()) {
         try {
-            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath));
+            // Rotated by starts, not by size: one file a run, with no size limit to speak of.
+            auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+                filePath, size_t(1) << 30, kKeptLogFiles, true);
+            file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+            sinks.push_back(file);
         } catch (const spdlog::spdlog_ex& e) {
-            fprintf(stderr, "cannot open log file %s: %s\n", filePath.c_str(), e.what());
+            fprintf(stderr, "mossvale: cannot open log file %s: %s\n", filePath.c_str(), e.what());
         }
     }
     auto logger = std::make_shared<spdlog::logger>("mossvale", sinks.begin(), sinks.end());
-    logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
     logger->set_level(spdlog::level::info);
     logger->flush_on(spdlog::level::warn);
     spdlog::set_default_logger(logger);
+    spdlog::cfg::load_env_levels();
 }
 
 Capture::Capture()

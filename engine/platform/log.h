@@ -1,5 +1,7 @@
 #pragma once
-// Logging for the whole game: stderr and a log file, and a capture that tests read back.
+// Logging for the whole game: warnings and errors on stderr, everything from info up in a log file
+// that is rotated at every start (the three before it are kept), and a capture that tests read
+// back. SPDLOG_LEVEL (trace, debug, info, warn, error) sets what is logged at all.
 
 #include <spdlog/spdlog.h>
 
@@ -11,8 +13,17 @@
 
 namespace mv::log {
 
-// Sends log lines to stderr and, when a path is given, to that file (appended).
-void Init(const std::string& filePath = {});
+enum class Terminal {
+    Quiet,    // errors only
+    Normal,   // warnings and errors
+    Verbose,  // every line that is logged
+};
+
+inline constexpr int kKeptLogFiles = 3;  // older logs beside the current one
+
+// Sends log lines to stderr and, when a path is given, to that file, which starts afresh after
+// the earlier ones are moved aside (name.1.log is the newest of them).
+void Init(const std::string& filePath = {}, Terminal terminal = Terminal::Normal);
 
 // Placeholders are fmt's: "loaded; gamesPlayed: {0}, gamesWin: {1}".
 template <class... Args>

@@ -60,4 +60,27 @@ std::string PathIn(const std::string& directory, const std::string& name) {
     return directory + "/" + name;
 }
 
+std::string FindAssetRoot(const AssetSearch& search) {
+    namespace fs = std::filesystem;
+    if (!search.option.empty()) return search.option;
+    std::error_code ec;
+    auto usable = [&ec](const std::string& dir) {
+        return !dir.empty() && fs::is_directory(dir, ec);
+    };
+    if (usable(search.environment)) return search.environment;
+    if (!search.binaryDirectory.empty()) {
+        const std::string installed =
+            (fs::path(search.binaryDirectory).parent_path() / "share" / "mossvale").string();
+        if (usable(installed)) return installed;
+    }
+    if (usable(search.sourceTree)) return search.sourceTree;
+    return {};
+}
+
+std::string BinaryDirectory() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path().string() : self.parent_path().string();
+}
+
 }  // namespace mv

@@ -23,4 +23,19 @@ std::string PathIn(const std::string& directory, const std::string& name);
 
 inline constexpr const char* kLogFileName = "mossvale.log";
 
+// The places the game's assets may be, in the order they are tried.
+struct AssetSearch {
+    std::string option;           // --assets: taken as it is, even when missing (a clear error)
+    std::string environment;      // $MOSSVALE_ASSETS
+    std::string binaryDirectory;  // the binary's folder: <bindir>/../share/mossvale is tried
+    std::string sourceTree;       // a developer's build names its source tree's assets
+};
+
+// The first of option, environment, <bindir>/../share/mossvale and sourceTree that is set and
+// (but for the option) a directory; empty when none is.
+std::string FindAssetRoot(const AssetSearch& search);
+
+// The folder of the running binary.
+std::string BinaryDirectory();
+
 }  // namespace mv

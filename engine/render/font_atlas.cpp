@@ -1,5 +1,6 @@
 #include "engine/render/font_atlas.h"
 
+#include "engine/platform/font_files.h"
 #include "engine/platform/gl.h"
 #include "engine/platform/log.h"
 
@@ -42,23 +43,35 @@ std::u32string DecodeUtf8(const std::string& text) {
 }
 
 FontAtlas::~FontAtlas() {
-    if (font_) TTF_CloseFont(font_);
-    if (font_ && TTF_WasInit()) TTF_Quit();
+    Close();
 }
 
-std::string FontAtlas::FindFontFile() {
+void FontAtlas::Close() {
+    if (font_) {
+        TTF_CloseFont(font_);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+    font_ = nullptr;
+    glyphs_.clear();
+    pixels_.clear();
+    shelfX_ = shelfY_ = 1;
+    shelfH_ = 0;
+    dirtyMinY_ = kAtlasSize;
+    dirtyMaxY_ = 0;
+    fullWarned_ = false;
+}
+
+std::string FontAtlas::FindFontFile(const std::string& language) {
     if (const char* env = std::getenv("MOSSVALE_FONT"); env && *env) return env;
-    for (const char* p : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                          "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"})
-        if (std::filesystem::exists(p)) return p;
-    return {};
+    return FindSystemFont(language);
 }
 
-bool FontAtlas::Open(std::string& error) {
+bool FontAtlas::Open(std::string& error, const std::string& language) {
     if (font_) return true;
-    const std::string path = FindFontFile();
+    const std::string path = FindFontFile(language);
     if (path.empty()) {
-        error = "font not found: install fonts-wqy-microhei";
+        error = "no font for the language \"" + language +
+                "\" found through fontconfig (install fonts-wqy-microhei)";
         return false;
     }
     if (TTF_Init() != 0) {
@@ -71,6 +84,7 @@ bool FontAtlas::Open(std::string& error) {
         TTF_Quit();
         return false;
     }
+    language_ = language;
     lineSkip_ = TTF_FontLineSkip(font_);
     fontHeight_ = TTF_FontHeight(font_);
     pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
@@ -133,7 +147,7 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t c) {
 void FontAtlas::Layout(const std::string& utf8, float pixelSize, Vec2 rectSize, TextAnchor anchor,
                        bool wrap, std::vector<GlyphQuad>& out) {
     if (!font_ || pixelSize <= 0.f) return;
-    const float scale = pixelSize / kBasePixels;
+    float scale = pixelSize / kBasePixels;
     struct Item {
         const Glyph* glyph;
         char32_t c;
@@ -176,6 +190,16 @@ void FontAtlas::Layout(const std::string& utf8, float pixelSize, Vec2 rectSize, 
         widths.back() += adv;
     }
 
+    // A label that does not wrap is made smaller rather than spill out of its rectangle (a
+    // translation may run longer than the text the layout was made for).
+    if (!wrap && rectSize.x > 0.f) {
+        const float widest = *std::max_element(widths.begin(), widths.end());
+        if (widest > rectSize.x) {
+            const float shrink = rectSize.x / widest;
+            scale *= shrink;
+            for (float& w : widths) w *= shrink;
+        }
+    }
     const float lineH = static_cast<float>(lineSkip_) * scale;
     const float cellH = static_cast<float>(fontHeight_) * scale;
     const float total = lineH * static_cast<float>(lines.size());

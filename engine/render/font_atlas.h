@@ -1,10 +1,11 @@
 #pragma once
-// Text through SDL2_ttf and the WenQuanYi Micro Hei font: glyphs are rasterised once at a base
-// size into one atlas (alpha only) and scaled for every text size, so Chinese and Latin text
-// share one texture. Layout works without GL; the GL texture is made and updated by Upload.
+// Text through SDL2_ttf and a font that fontconfig offers for the language shown: glyphs are
+// rasterised once at a base size into one atlas (alpha only) and scaled for every text size, so
+// Chinese and Latin text share one texture. Layout works without GL; the GL texture is made and
+// updated by Upload.
 //
-// The font is the system's /usr/share/fonts/truetype/wqy/wqy-microhei.ttc unless
-// MOSSVALE_FONT names another file.
+// The font is fontconfig's sans-serif choice that covers the language (WenQuanYi Micro Hei for
+// Chinese on Debian), unless MOSSVALE_FONT names a file.
 
 #include "engine/core/math.h"
 #include "engine/render/draw2d.h"
@@ -38,12 +39,17 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    static std::string FindFontFile();
-    bool Open(std::string& error);
+    // The font file for a language ("zh", "en"); empty when no installed font covers it.
+    static std::string FindFontFile(const std::string& language = "zh");
+    bool Open(std::string& error, const std::string& language = "zh");
+    // Forgets the font and every glyph; the GL texture must be released first.
+    void Close();
+    const std::string& language() const { return language_; }
     bool isOpen() const { return font_ != nullptr; }
 
     // Lays text out inside a rectangle of rectSize pixels (zero: around the point, by anchor),
-    // wrapping at spaces, or anywhere in a run without spaces (Chinese), when wrap is set.
+    // wrapping at spaces, or anywhere in a run without spaces (Chinese), when wrap is set; a
+    // text that does not wrap is scaled down to the rectangle's width when it is wider.
     void Layout(const std::string& utf8, float pixelSize, Vec2 rectSize, TextAnchor anchor,
                 bool wrap, std::vector<GlyphQuad>& out);
     // Height of one line at that pixel size.
@@ -68,6 +74,7 @@ private:
     bool Pack(int w, int h, int& x, int& y);
 
     TTF_Font* font_ = nullptr;
+    std::string language_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::vector<uint8_t> pixels_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;

@@ -1,11 +1,12 @@
 #pragma once
 // A strip through a list of points, facing the camera, its width going from startWidth to
-// endWidth along the line. Points are world positions, or local to the object without
-// useWorldSpace.
+// endWidth along the line and kept through bends. Points are world positions, or local to the
+// object without useWorldSpace.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+#include <string>
 #include <vector>
 
 namespace mv {
@@ -18,6 +19,11 @@ public:
     Color color = Color::White();
     bool useWorldSpace = true;
     int sortingOrder = 0;
+    // Sprite names: the picture across the strip (its left edge on one side of the line, its
+    // right on the other) and, when set, the round cap drawn at both ends and sharp bends, so
+    // a single point shows as a dot.
+    std::string sprite = "white";
+    std::string capSprite;
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     // Growing adds points at the origin; shrinking drops the last ones.

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include "engine/core/game_object.h"
+#include "engine/data/text_catalogue.h"
 #include "engine/platform/gl.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
@@ -135,7 +136,7 @@ RenderSystem::RenderSystem(Engine& engine, Window* window, RenderOptions options
     impl->spriteTexture = impl->sprite.Uniform("uTexture");
     impl->textures.Init();
     impl->stream.Init();
-    impl->fontOk = impl->font.Open(error);
+    impl->fontOk = impl->font.Open(error, TextCatalogue::language());
     if (impl->fontOk)
         impl->atlas = impl->font.Upload();
     else
@@ -186,6 +187,10 @@ void RenderSystem::Render() {
     }
     stats_.submitSeconds = Seconds(submitStart);
     overlay.Clear();
+    if (topLayer_) {
+        impl_->frame.Bind();
+        topLayer_(impl_->width, impl_->height);
+    }
 
     if (!pendingScreenshot_.empty()) {
         std::string error;
@@ -209,6 +214,12 @@ void RenderSystem::Build() {
         if (c->enabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // A camera that clears to its colour covers the whole screen: nothing drawn before it shows.
+    for (size_t i = cameras.size(); i-- > 1;)
+        if (cameras[i]->clearFlags == CameraClearFlags::SolidColor) {
+            cameras.erase(cameras.begin(), cameras.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
     const auto meshRenderers = engine_.FindObjectsOfType<MeshRenderer>();
     const auto lines = engine_.FindObjectsOfType<LineRenderer>();
     const auto sprites = engine_.FindObjectsOfType<SpriteRenderer>();
@@ -274,7 +285,7 @@ void RenderSystem::Build() {
         };
         r.items.clear();
         for (const LineRenderer* l : lines)
-            if (l->enabled() && l->positionCount() >= 2) {
+            if (l->enabled() && l->positionCount() >= (l->capSprite.empty() ? 2 : 1)) {
                 const Vec3 mid = l->positions[l->positions.size() / 2];
                 const Vec3 w = l->useWorldSpace ? mid : l->transform().TransformPoint(mid);
                 r.items.push_back(
@@ -295,10 +306,12 @@ void RenderSystem::Build() {
                          });
         for (const Impl::WorldItem& it : r.items) {
             switch (it.kind) {
-                case 0:
-                    AddLine(pass.batch, static_cast<const LineRenderer&>(*it.component), info,
-                            r.textures.white());
+                case 0: {
+                    const auto& l = static_cast<const LineRenderer&>(*it.component);
+                    AddLine(pass.batch, l, info, r.textures.Get(l.sprite),
+                            r.textures.Get(l.capSprite));
                     break;
+                }
                 case 1: {
                     const auto& s = static_cast<const SpriteRenderer&>(*it.component);
                     AddSprite(pass.batch, s, r.textures.Get(s.sprite));
@@ -328,7 +341,15 @@ void RenderSystem::Build() {
 void RenderSystem::Submit() {
     Impl& r = *impl_;
     r.frame.Ensure(r.width, r.height, options_.msaaSamples);
-    if (r.fontOk) r.font.Upload();
+    if (r.font.language() != TextCatalogue::language()) {
+        // Another language may need another font: the atlas starts over.
+        r.font.ReleaseTexture();
+        r.font.Close();
+        std::string error;
+        r.fontOk = r.font.Open(error, TextCatalogue::language());
+        if (!r.fontOk) log::Error("text will not show: {}", error);
+    }
+    if (r.fontOk) r.atlas = r.font.Upload();
     r.frame.Bind();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

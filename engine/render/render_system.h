@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/image.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,12 @@ public:
     int msaaSamples() const;
     // The text atlas (null when headless or the font could not be opened).
     FontAtlas* font();
+    // Drawn over the finished frame, before it is saved or shown, with the frame's size in
+    // pixels (developer overlays). Null removes it.
+    void SetTopLayer(std::function<void(int width, int height)> draw) {
+        topLayer_ = std::move(draw);
+    }
+    Window* window() const { return window_; }
 
 private:
     struct Impl;
@@ -66,6 +73,7 @@ private:
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
     std::string pendingScreenshot_;
+    std::function<void(int, int)> topLayer_;
     int closeListener_ = 0;
 };
 

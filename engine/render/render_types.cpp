@@ -33,7 +33,9 @@ void RegisterRenderTypes() {
         .Field("endWidth", &LineRenderer::endWidth)
         .Field("color", &LineRenderer::color)
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("sortingOrder", &LineRenderer::sortingOrder);
+        .Field("sortingOrder", &LineRenderer::sortingOrder)
+        .Field("sprite", &LineRenderer::sprite)
+        .Field("capSprite", &LineRenderer::capSprite);
 
     TypeRegistry::Register<SpriteRenderer>("SpriteRenderer")
         .Field("sprite", &SpriteRenderer::sprite)

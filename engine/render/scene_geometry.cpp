@@ -1,6 +1,7 @@
 #include "engine/render/scene_geometry.h"
 
 #include "engine/core/transform.h"
+#include "engine/data/text_catalogue.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
@@ -48,33 +49,81 @@ void AddScreenRect(SpriteBatch& batch, unsigned texture, Vec2 center, Vec2 min, 
 
 }  // namespace
 
-void AddLine(SpriteBatch& batch, const LineRenderer& line, const ViewInfo& view, unsigned white) {
-    const int n = line.positionCount();
-    if (n < 2) return;
-    std::vector<Vec3> pts(line.positions);
-    if (!line.useWorldSpace) {
-        const Mat4 m = line.transform().localToWorldMatrix();
-        for (Vec3& p : pts) p = Apply(m, p);
+void AddLine(SpriteBatch& batch, const LineRenderer& line, const ViewInfo& view, unsigned strip,
+             unsigned cap) {
+    static thread_local std::vector<Vec3> pts;
+    pts.clear();
+    const Mat4 m = line.useWorldSpace ? Mat4(1.f) : line.transform().localToWorldMatrix();
+    // Repeated points have no direction; they would fold the strip.
+    for (const Vec3& p : line.positions) {
+        const Vec3 w = line.useWorldSpace ? p : Apply(m, p);
+        if (pts.empty() || glm::distance(pts.back(), w) > 1e-5f) pts.push_back(w);
     }
+    const int n = static_cast<int>(pts.size());
     const Vec4 color = line.color.ToVec4();
-    // Each point gets a cross-piece facing the camera; neighbours' pieces make the strip.
-    std::vector<Vec3> left(n), right(n);
-    for (int i = 0; i < n; ++i) {
-        Vec3 tangent = pts[std::min(i + 1, n - 1)] - pts[std::max(i - 1, 0)];
-        if (glm::dot(tangent, tangent) < 1e-12f) tangent = view.right;
-        const Vec3 toEye = view.orthographic ? -view.forward : view.position - pts[i];
-        Vec3 side = glm::cross(tangent, toEye);
-        const float len = glm::length(side);
-        side = len > 1e-9f ? side / len : view.up;
-        const float t = static_cast<float>(i) / static_cast<float>(n - 1);
-        const float half = 0.5f * (line.startWidth + (line.endWidth - line.startWidth) * t);
-        left[i] = pts[i] + side * half;
-        right[i] = pts[i] - side * half;
+    auto halfAt = [&](int i) {
+        const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.f;
+        return 0.5f * (line.startWidth + (line.endWidth - line.startWidth) * t);
+    };
+    auto toEye = [&](const Vec3& p) {
+        return view.orthographic ? -view.forward : view.position - p;
+    };
+    auto addCap = [&](const Vec3& p, float half) {
+        const Vec3 r = view.right * half, u = view.up * half;
+        const Vec3 corners[4] = {p - r - u, p + r - u, p + r + u, p - r + u};
+        batch.Quad(cap, corners, Vec2(0.f), Vec2(1.f), color);
+    };
+    if (n < 2) {
+        if (n == 1 && !line.capSprite.empty()) addCap(pts[0], halfAt(0));
+        return;
     }
+    // The side of each segment, across it and facing the camera.
+    static thread_local std::vector<Vec3> side;
+    side.resize(n - 1);
     for (int i = 0; i + 1 < n; ++i) {
-        const Vec3 corners[4] = {left[i], right[i], right[i + 1], left[i + 1]};
-        batch.Quad(white, corners, Vec2(0.f), Vec2(1.f), color);
+        Vec3 s = glm::cross(pts[i + 1] - pts[i], toEye(pts[i]));
+        const float len = glm::length(s);
+        side[i] = len > 1e-9f ? s / len : view.up;
     }
+    // Joins are mitred so the width stays the same through a bend; a bend sharper than the
+    // mitre limit is cut square on both sides and rounded by a cap instead.
+    constexpr float kMitreLimit = 2.f;
+    static thread_local std::vector<Vec3> startL, startR, endL, endR;
+    static thread_local std::vector<int> rounded;
+    startL.resize(n - 1);
+    startR.resize(n - 1);
+    endL.resize(n - 1);
+    endR.resize(n - 1);
+    rounded.clear();
+    startL[0] = pts[0] + side[0] * halfAt(0);
+    startR[0] = pts[0] - side[0] * halfAt(0);
+    for (int i = 1; i + 1 < n; ++i) {
+        const float half = halfAt(i);
+        const Vec3 sum = side[i - 1] + side[i];
+        const float sumLen = glm::length(sum);
+        const float scale = sumLen > 1e-6f ? 1.f / glm::dot(sum / sumLen, side[i]) : 1e9f;
+        if (scale <= kMitreLimit) {
+            const Vec3 offset = sum / sumLen * (half * scale);
+            endL[i - 1] = startL[i] = pts[i] + offset;
+            endR[i - 1] = startR[i] = pts[i] - offset;
+        } else {
+            endL[i - 1] = pts[i] + side[i - 1] * half;
+            endR[i - 1] = pts[i] - side[i - 1] * half;
+            startL[i] = pts[i] + side[i] * half;
+            startR[i] = pts[i] - side[i] * half;
+            rounded.push_back(i);
+        }
+    }
+    endL[n - 2] = pts[n - 1] + side[n - 2] * halfAt(n - 1);
+    endR[n - 2] = pts[n - 1] - side[n - 2] * halfAt(n - 1);
+    for (int i = 0; i + 1 < n; ++i) {
+        const Vec3 corners[4] = {startL[i], startR[i], endR[i], endL[i]};
+        batch.Quad(strip, corners, Vec2(0.f), Vec2(1.f), color);
+    }
+    if (line.capSprite.empty()) return;
+    addCap(pts[0], halfAt(0));
+    for (int i : rounded) addCap(pts[i], halfAt(i));
+    addCap(pts[n - 1], halfAt(n - 1));
 }
 
 void AddSprite(SpriteBatch& batch, const SpriteRenderer& sprite, unsigned texture) {
@@ -104,7 +153,7 @@ void AddTextMesh(SpriteBatch& batch, const TextMesh& text, FontAtlas& font, unsi
     static thread_local std::vector<GlyphQuad> quads;
     quads.clear();
     const float px = static_cast<float>(FontAtlas::kBasePixels);
-    font.Layout(text.text, px, Vec2(0.f), text.anchor, false, quads);
+    font.Layout(TextCatalogue::Translate(text.text), px, Vec2(0.f), text.anchor, false, quads);
     const float worldPerPixel = text.lineHeight() / font.LineHeight(px);
     const Mat4 m = text.transform().localToWorldMatrix();
     const Vec4 color = text.color.ToVec4();

@@ -18,7 +18,10 @@ struct ViewInfo {
     bool orthographic = false;
 };
 
-void AddLine(SpriteBatch& batch, const LineRenderer& line, const ViewInfo& view, unsigned white);
+// `strip` is the texture across the line (u from one edge to the other), `cap` the round piece
+// drawn at its ends and sharp bends when the line has a cap sprite.
+void AddLine(SpriteBatch& batch, const LineRenderer& line, const ViewInfo& view, unsigned strip,
+             unsigned cap);
 void AddSprite(SpriteBatch& batch, const SpriteRenderer& sprite, unsigned texture);
 void AddParticles(SpriteBatch& batch, const ParticleSystem& system, const ViewInfo& view,
                   unsigned texture);

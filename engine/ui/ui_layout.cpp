@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/data/text_catalogue.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -201,7 +202,7 @@ void UiLayout::Draw(OverlayDrawList& list) const {
             q.center = n.ScreenCenter();
             q.size = size;
             q.rotation = rotation;
-            q.text = text->text;
+            q.text = TextCatalogue::Translate(text->text);
             q.fontSize = text->fontSize * glm::length(axisY);
             q.color = color;
             q.anchor = text->alignment;

@@ -4,14 +4,17 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
+#include "game/dev_aids.h"
 
 namespace mv {
 
 void CameraSwap::Start() {
+    if (!DevAidsOn()) return;
     if (landscape) landscape->transform().SetPosition({150.f, -5.f, 26.f});
 }
 
 void CameraSwap::Update() {
+    if (!DevAidsOn()) return;
     if (Input::GetKeyDown("Space")) {
         Tween::Move(transform(), {0.f, 8.17f, -23.f}, 1.f);
         if (bg) Tween::Move(bg->transform(), {0.f, 30.f, 0.f}, 0.7f);

@@ -12,6 +12,7 @@
 #include "game/combat/enemy_controller.h"
 #include "game/combat/player_controller.h"
 #include "game/combat/rider.h"
+#include "game/combat/rider_look.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
 #include "game/drawing/wheel_visual.h"
@@ -35,6 +36,7 @@ void RegisterCombatTypes() {
         .Field("confetti", &DriveControl::confetti)
         .Field("thrust", &DriveControl::thrust)
         .Field("defeated", &DriveControl::defeated);
+    TypeRegistry::Register<RiderLook>("RiderLook").Field("foe", &RiderLook::foe);
     TypeRegistry::Register<Rider>("Rider")
         .Field("isEnemy", &Rider::isEnemy)
         .Field("bloodPS", &Rider::bloodPS)

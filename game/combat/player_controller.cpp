@@ -1,6 +1,7 @@
 #include "game/combat/player_controller.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
@@ -57,11 +58,19 @@ void PlayerController::Update() {
     if (Input::GetKey("Left")) goDir = -1;
 
     const Vec2 pointer = Input::mousePosition();
-    if (Input::GetMouseButtonDown(0)) prevMousePos = lastDirChangeMousePos = pointer;
+    if (Input::GetMouseButtonDown(0)) {
+        prevMousePos = lastDirChangeMousePos = pointer;
+        turnAnchorX_ = pointer.x;
+    }
     if (Input::GetMouseButton(0)) {
-        if (pointer.x > prevMousePos.x && goDir <= 0)
+        // A finger held still trembles by a few pixels: only a pull beyond the threshold from
+        // the furthest point reached in the current direction counts as a turn.
+        const float threshold = TurnThreshold();
+        if (goDir > 0) turnAnchorX_ = std::max(turnAnchorX_, pointer.x);
+        if (goDir < 0) turnAnchorX_ = std::min(turnAnchorX_, pointer.x);
+        if (pointer.x > turnAnchorX_ + threshold && goDir <= 0)
             TurnForward(pointer);
-        else if (pointer.x < prevMousePos.x && goDir >= 0)
+        else if (pointer.x < turnAnchorX_ - threshold && goDir >= 0)
             TurnBack(pointer);
         speed =
             std::min(std::fabs(pointer.x - lastDirChangeMousePos.x) / controlMultiplier, maxSpeed);
@@ -69,16 +78,53 @@ void PlayerController::Update() {
         for (const auto& w : wheels)
             if (w) w->RotateWheels(speed * static_cast<float>(goDir) * kWheelSpin);
     }
-    if (Input::GetMouseButtonUp(0)) {
-        speed = 0.f;
-        goDir = 0;
-        Stop(smokeBack);
-        Stop(smokeFront);
+    if (Input::GetMouseButtonUp(0)) LetGo();
+    if (!Input::GetMouseButton(0)) DriveByKeys();
+}
+
+void PlayerController::LetGo() {
+    speed = 0.f;
+    goDir = 0;
+    Stop(smokeBack);
+    Stop(smokeFront);
+}
+
+void PlayerController::DriveByKeys() {
+    const float stick = Input::GetAxis("GamepadX");
+    int dir = 0;
+    if (Input::GetKey("Right")) dir = 1;
+    if (Input::GetKey("Left")) dir = -1;
+    if (stick != 0.f) dir = stick > 0.f ? 1 : -1;
+    if (dir == 0) {
+        if (keyDir_ != 0) LetGo();
+        keyDir_ = 0;
+        return;
     }
+    // A change of direction turns like a drag does: the opponent is told and the throttle
+    // starts again from nothing.
+    if (dir != keyDir_) {
+        keyDir_ = dir;
+        speed = 0.f;
+        dir > 0 ? TurnForward(Input::mousePosition()) : TurnBack(Input::mousePosition());
+    }
+    goDir = dir;
+    if (stick != 0.f)
+        speed = std::min(std::fabs(stick), 1.f) * maxSpeed;
+    else
+        speed = std::min(speed + maxSpeed * Time::deltaTime() / kKeyThrottleSeconds, maxSpeed);
+    for (const auto& w : wheels)
+        if (w) w->RotateWheels(speed * static_cast<float>(goDir) * kWheelSpin);
+}
+
+float PlayerController::TurnThreshold() {
+    const int width = Screen::width();
+    return kTurnPixels * static_cast<float>(width > 0 ? width : kTurnPixelsWidth) /
+           kTurnPixelsWidth;
 }
 
 void PlayerController::TurnForward(Vec2 pointer) {
     lastDirChangeMousePos = pointer;
+    turnAnchorX_ = pointer.x;
     goDir = 1;
     if (enemyController) enemyController->onPlayerChangeDir();
     Play(smokeBack);
@@ -87,6 +133,7 @@ void PlayerController::TurnForward(Vec2 pointer) {
 
 void PlayerController::TurnBack(Vec2 pointer) {
     lastDirChangeMousePos = pointer;
+    turnAnchorX_ = pointer.x;
     goDir = -1;
     if (enemyController) enemyController->onPlayerChangeDir();
     Stop(smokeBack);

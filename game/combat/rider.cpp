@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "game/camera/multiple_target_camera.h"
 #include "game/combat/combat_rules.h"
+#include "game/combat/rider_look.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/effects.h"
 #include "game/drawing/piece.h"
@@ -38,6 +39,7 @@ void Rider::Start() {
     if (GameController* gc = GameController::Instance()) lm = gc->levelManager;
     seat = GetComponent<Piece>();
     multiCamera = engine().FindObjectOfType<MultipleTargetCamera>();
+    RiderLook::Dress(*gameObject(), isEnemy);
 }
 
 void Rider::ResetCooldown() {

@@ -8,6 +8,7 @@
 #include "game/drawing/piece.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
+#include "game/ui/audio_manager.h"
 
 #include <limits>
 
@@ -34,6 +35,7 @@ void Coin::PickUp() {
         if (!self) return;
         log::Info("coin caught");
         self->gameObject()->SetActive(false);
+        if (AudioManager* audio = AudioManager::instance.Get()) audio->CoinLanded();
         if (GameController* c = GameController::Instance()) {
             const int now = c->Coins();
             c->Coins(now == std::numeric_limits<int>::max() ? now : now + 1);

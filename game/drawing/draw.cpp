@@ -1,5 +1,7 @@
 #include "game/drawing/draw.h"
 
+#include "game/dev_aids.h"
+
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody2d.h"
@@ -187,7 +189,8 @@ void Draw::Update() {
     const float depth = std::max(kStrokeDepth - cam->transform().position().z, 0.01f);
     const Vec3 world = cam->ScreenToWorldPoint(Vec3(mouse, depth));
     HandleInput(Vec3(world.x, world.y, kStrokeDepth), Input::GetMouseButtonDown(0),
-                Input::GetMouseButton(0), Input::GetMouseButtonUp(0), Input::GetKey("Space"));
+                Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
+                DevAidsOn() && Input::GetKey("Space"));
 }
 
 void TraceStroke(Draw& draw, const std::vector<Vec2>& corners, float step) {

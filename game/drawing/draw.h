@@ -14,6 +14,7 @@ namespace mv {
 
 class Cart;
 class LineRenderer;
+class ParticleSystem;
 class Piece;
 class Slider;
 
@@ -41,6 +42,8 @@ public:
     bool isNowDrawing = false;
     std::vector<Ref<Piece>> builtinPieces;
     float ink = 0.f;
+    // Played, with its sound, where a stroke first links to a built-in part.
+    Ref<ParticleSystem> snapEffect;
 
     float Ink() const { return ink; }
     // Every ink change goes through here: clamps at 0 (ending the stroke, shaking the pot) and

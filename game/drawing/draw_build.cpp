@@ -7,11 +7,14 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/platform/log.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/draw.h"
+#include "game/drawing/effects.h"
 #include "game/drawing/piece.h"
+#include "game/drawing/piece_visual.h"
 #include "game/flow/game_controller.h"
 
 #include <algorithm>
@@ -103,6 +106,7 @@ void Draw::FinalizeDraw() {
             break;
         }
         piece->check = true;
+        if (!stroke.empty()) LayAlongStroke(*piece, stroke.back()->transform().position());
         Join(piece, FindNearestPiece(piece, c->pieces, 0));
         Join(piece, FindNearestPiece(piece, stroke, kSelfJoinGap));
         if (!stroke.empty()) Join(piece, stroke.back().Get());
@@ -145,7 +149,14 @@ void Draw::FinalizeDraw() {
 void Draw::MarkLink(Piece* item, bool conn) {
     if (!item) return;
     if (conn) {
-        if (!item->check) item->PunchScale(Vec3(0.25f), 0.5f);
+        if (!item->check) {
+            item->PunchScale(Vec3(0.25f), 0.5f);
+            const bool drawn = cart && Contains(cart->pieces, item) && !isBuiltIn(item);
+            if (ParticleSystem* snap = snapEffect.Get(); snap && !drawn) {
+                snap->transform().SetPosition(item->transform().position() + Vec3(0.f, 0.f, -1.f));
+                PlayEffect(*snap);
+            }
+        }
         if (item->outline) item->outline->color = Color(0.f, 1.f, 0.f, 1.f);
         if (item->checkbox) item->checkbox->gameObject()->SetActive(true);
     } else {

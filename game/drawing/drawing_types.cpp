@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/slider.h"
 #include "game/drawing/cart.h"
+#include "game/drawing/cart_shadow.h"
 #include "game/drawing/coin.h"
 #include "game/drawing/draggable.h"
 #include "game/drawing/draw.h"
@@ -19,6 +20,7 @@
 namespace mv {
 
 void RegisterDrawingTypes() {
+    TypeRegistry::Register<CartShadow>("CartShadow");
     TypeRegistry::Register<Draw>("Draw")
         .Field("line", &Draw::line)
         .Field("cursor", &Draw::cursor)
@@ -29,6 +31,7 @@ void RegisterDrawingTypes() {
         .Field("isNowDrawing", &Draw::isNowDrawing)
         .Field("builtinPieces", &Draw::builtinPieces)
         .Field("ink", &Draw::ink)
+        .Field("snapEffect", &Draw::snapEffect)
         .Operation("Init", &Draw::Init)
         .Operation("ClrScr", &Draw::ClrScr)
         .Operation("FinalizeDraw", &Draw::FinalizeDraw)

@@ -1,7 +1,5 @@
 #include "game/drawing/piece.h"
 
-#include "game/drawing/effects.h"
-
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/data/instantiate.h"
@@ -74,9 +72,9 @@ void Piece::OnCollisionEnter2D(const Collision2D& collision) {
     const float x = std::min(glm::length(collision.relativeVelocity) / kFullDamageSpeed, 1.f);
     other->Hit(damage * x);
     if (x > kEffectThreshold && x < kStrongThreshold && collidePS)
-        PlayEffect(*collidePS);
+        PlayImpact(*collidePS, x);
     else if (x >= kStrongThreshold && collideStrongPS)
-        PlayEffect(*collideStrongPS);
+        PlayImpact(*collideStrongPS, x);
 }
 
 void Piece::Hit(float dmg) {

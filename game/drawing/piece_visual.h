@@ -6,6 +6,8 @@
 
 namespace mv {
 
+class Piece;
+
 enum class RotationAxis { up = 0, forward = 1, right = 2 };
 
 class PieceVisual : public Component {
@@ -18,5 +20,10 @@ public:
     // The up hint of the look rotation: world right, forward, or up (any other value).
     Vec3 RotAxis() const;
 };
+
+// Turns a drawn piece's body into the stretch of solid stroke from the piece before it (`from`,
+// a world point) to this one, so that a stroke's pieces read as the line made solid. The first
+// piece of a stroke keeps its round body as the stroke's start.
+void LayAlongStroke(Piece& piece, const Vec3& from);
 
 }  // namespace mv

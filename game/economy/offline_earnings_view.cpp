@@ -128,7 +128,7 @@ void OfflineEarningsView::TripleCoinCallback() {
     SetShown(bigCoinsParticles, true);
     SetShown(view, false);
     UpgradeManager* upgrades = gc ? gc->upgradeManager.Get() : nullptr;
-    if (!upgrades) upgrades = engine().FindObjectOfType<UpgradeManager>();
+    if (!upgrades) upgrades = engine().FindObjectOfType<UpgradeManager>(true);
     if (upgrades) upgrades->Init();
 }
 

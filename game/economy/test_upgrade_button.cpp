@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/input_field.h"
+#include "game/dev_aids.h"
 #include "game/economy/upgrade_manager.h"
 #include "game/economy/upgrade_prices.h"
 #include "game/flow/game_controller.h"
@@ -11,6 +12,11 @@
 namespace mv {
 
 void TESTUpgradeButton::Awake() {
+    // Only a developer sets the health level by hand.
+    if (!DevAidsOn()) {
+        gameObject()->SetActive(false);
+        return;
+    }
     InputField* input = GetComponent<InputField>();
     if (!input) return;
     Ref<TESTUpgradeButton> self(this);

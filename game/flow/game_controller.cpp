@@ -65,7 +65,8 @@ void GameController::Start() {
     levelManager = engine().FindObjectOfType<LevelManager>();
     if (levelManager) levelManager->Init();
 
-    upgradeManager = engine().FindObjectOfType<UpgradeManager>();
+    // The panel may start hidden; its manager still holds the levels every cart reads.
+    upgradeManager = engine().FindObjectOfType<UpgradeManager>(true);
     const bool veteran = loadedData.gamesWin > 0;
     if (veteran && upgradeManager) upgradeManager->Init();
     if (uiManager)

@@ -14,7 +14,19 @@ public:
     static constexpr const char* DATA_NAME_PREF = "MOSSVALE_";
     static constexpr const char* OPT_SOUND = "opt_sound";
     static constexpr const char* OPT_SHAKE = "opt_shake";
-    static constexpr const char* OPT_LANGUAGE = "opt_language";
+    static constexpr const char* OPT_LANGUAGE =
+        "opt_language";  // "zh" or "en"; unset: the locale's
+    // The desktop's own settings, beside the phone's.
+    static constexpr const char* OPT_PAUSE_ON_FOCUS_LOSS = "opt_pause_focus";  // bool, default on
+    static constexpr const char* OPT_VOLUME_MASTER = "opt_volume_master";      // float 0..1
+    static constexpr const char* OPT_VOLUME_MUSIC = "opt_volume_music";
+    static constexpr const char* OPT_VOLUME_EFFECTS = "opt_volume_effects";
+    static constexpr const char* OPT_FULLSCREEN = "opt_fullscreen";  // bool
+    // The window's last place and size in screen points; absent until it was first closed.
+    static constexpr const char* OPT_WINDOW_X = "opt_window_x";
+    static constexpr const char* OPT_WINDOW_Y = "opt_window_y";
+    static constexpr const char* OPT_WINDOW_W = "opt_window_w";
+    static constexpr const char* OPT_WINDOW_H = "opt_window_h";
 
     static int GetInt(const std::string& name, int defaultValue);
     static void SetInt(const std::string& name, int value);

@@ -183,6 +183,9 @@ void LevelManager::AddCannon() {
     cannon->transform().SetPosition(at);
     cannon->transform().SetParent(&cart->transform(), true);
     cannon->gameObject()->SetActive(true);
+    // Welded where it was put, so it rides on the cart through the fight instead of resting on
+    // the rider and dropping off at the first bump.
+    if (cart->seat) cannon->Join(cart->seat.Get());
     cart->pieces.push_back(cannon);
     ReportRewardedVideo("addCannon");
     if (GameObject* button = cannonButton.Get()) button->SetActive(false);

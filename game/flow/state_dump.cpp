@@ -1,8 +1,10 @@
 #include "game/flow/state_dump.h"
 
+#include "engine/data/text_catalogue.h"
 #include "engine/physics/fixed_joint2d.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/draw.h"
@@ -11,6 +13,7 @@
 #include "game/flow/ab_test_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/ui_manager.h"
 #include "services/analytics/analytics.h"
 
@@ -101,6 +104,16 @@ ordered_json DumpGameState(Engine& engine) {
         }
     }
     out["layers"] = layers;
+    // The labels a player sees now, in the language shown.
+    ordered_json texts = ordered_json::array();
+    for (const Text* t : engine.FindObjectsOfType<Text>())
+        if (t->enabled() && !t->text.empty()) texts.push_back(TextCatalogue::Translate(t->text));
+    out["language"] = TextCatalogue::language();
+    out["texts"] = texts;
+    // Game time and the desktop's pause, which freezes it.
+    out["time"] = engine.time().time;
+    const PauseMenu* pause = PauseMenu::instance.Get();
+    out["paused"] = pause && pause->paused();
     out["carts"] = {{"player", DumpCart(lm ? lm->player.Get() : nullptr)},
                     {"enemy", DumpCart(lm ? lm->enemy.Get() : nullptr)}};
     return out;

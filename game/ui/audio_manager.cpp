@@ -10,6 +10,10 @@
 #include "engine/platform/preferences.h"
 #include "game/flow/game_data.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace mv {
 
 namespace {
@@ -51,7 +55,9 @@ void AudioManager::Awake() {
         source->playOnAwake = false;
         source->clip = s.clip;
         source->loop = s.loop;
-        source->mixerGroup = mixerGroup;
+        // The music may name a group of its own, so the settings can set its volume apart from
+        // the effects; every other sound plays through the manager's group.
+        source->mixerGroup = s.mixerGroup.empty() ? mixerGroup : s.mixerGroup;
         s.source = source;
     }
 
@@ -82,6 +88,23 @@ void AudioManager::SwitchMute(bool mute) {
     AudioListener::SetPause(mute);
 }
 
+void AudioManager::CoinLanded() {
+    static constexpr int kScale[] = {0, 2, 4, 7, 9, 12, 14, 16, 19};  // semitones
+    constexpr int kSteps = static_cast<int>(std::size(kScale));
+    Sound* s = Find("coinLand");
+    AudioSource* source = s ? s->source.Get() : nullptr;
+    if (!source || !s->clip) {
+        log::Warn("Sound: coinLand not found!");
+        return;
+    }
+    const double now = engine().time().unscaledTime;
+    chimeStep_ = now - lastChime_ <= kChimeRunSeconds ? std::min(chimeStep_ + 1, kSteps - 1) : 0;
+    lastChime_ = now;
+    source->volume = Spread(s->volume, s->volumeVariance);
+    source->pitch = s->pitch;
+    source->PlayOneShot(s->clip, 1.f, std::pow(2.f, static_cast<float>(kScale[chimeStep_]) / 12.f));
+}
+
 void AudioManager::Register() {
     TypeRegistry::Register<AudioManager>("AudioManager")
         .Field("mixerGroup", &AudioManager::mixerGroup)
@@ -96,7 +119,8 @@ void AudioManager::Register() {
                                            : ParseFloatArgument(arg.substr(comma + 1));
                                    m.Play(arg.substr(0, comma), pitch);
                                }))
-        .Operation("SwitchMute", &AudioManager::SwitchMute);
+        .Operation("SwitchMute", &AudioManager::SwitchMute)
+        .Operation("CoinLanded", &AudioManager::CoinLanded);
 }
 
 // Sounds are written as plain objects; the source is made at start-up and never stored.

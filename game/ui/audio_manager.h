@@ -43,6 +43,11 @@ public:
     void Play(const std::string& sound, float pitch);
     // Pauses or resumes all output without storing the flag.
     void SwitchMute(bool mute);
+    // One coin reached the counter: the "coinLand" chime, over any chime still ringing. Coins
+    // that follow within kChimeRunSeconds of each other climb a pentatonic scale; after a pause
+    // the run starts again at the bottom.
+    void CoinLanded();
+    static constexpr double kChimeRunSeconds = 0.6;
 
     // The entry of that name, or null.
     Sound* Find(const std::string& sound);
@@ -50,6 +55,10 @@ public:
     void Awake() override;
 
     static void Register();
+
+private:
+    int chimeStep_ = 0;
+    double lastChime_ = -1e9;  // unscaled seconds
 };
 
 template <>

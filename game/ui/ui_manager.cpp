@@ -13,8 +13,10 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/game_data.h"
 #include "game/ui/audio_manager.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/rank.h"
 #include "game/ui/rewarded.h"
+#include "game/ui/settings_menu.h"
 #include "game/ui/switch_btn.h"
 #include "services/analytics/analytics.h"
 
@@ -112,12 +114,36 @@ void UIManager::Start() {
 }
 
 void UIManager::Update() {
-    // Real frame time: the confirmation must open at the same pace during slow motion.
+    // Real frame time: the pause must open at the same pace during slow motion and while paused.
     delayTimeForBackKey += Time::unscaledDeltaTime();
-    if (Input::BackKeyDown() && delayTimeForBackKey >= DELAY_FOR_BACK_KEY) {
-        delayTimeForBackKey = 0.f;
+    if (!Input::BackKeyDown() || CloseTopDialog()) return;
+    if (delayTimeForBackKey < DELAY_FOR_BACK_KEY) return;
+    delayTimeForBackKey = 0.f;
+    // On the desktop the back key pauses; the exit confirmation is one button further. A canvas
+    // without the pause overlay opens the confirmation at once, as the phone does.
+    if (PauseMenu* pause = PauseMenu::instance.Get())
+        pause->Pause();
+    else
         SetShown(ExitLayer, true);
+}
+
+bool UIManager::CloseTopDialog() {
+    auto shown = [](const Ref<GameObject>& g) { return g && g->activeSelf(); };
+    if (shown(ExitLayer)) {
+        onCancelExitGameBtn();
+        return true;
     }
+    if (SettingsMenu* settings = SettingsMenu::instance.Get(); settings && settings->CloseCredits())
+        return true;
+    if (shown(SettingsLayer)) {
+        HideSettings();
+        return true;
+    }
+    if (PauseMenu* pause = PauseMenu::instance.Get(); pause && pause->paused()) {
+        pause->Resume();
+        return true;
+    }
+    return false;
 }
 
 void UIManager::OnStartFight() {
@@ -204,6 +230,7 @@ void UIManager::ShowWinProgress(int wins) {
 }
 
 void UIManager::DisplayWinRVButtons() {
+    tripleOffered_ = true;
     SetShown(win_RvButtons, true);
     SetShown(win_NextButton, false);
 }
@@ -216,6 +243,9 @@ void UIManager::TripleCoinRV() {
 }
 
 void UIManager::TripleCoinCallback() {
+    // The bridge keeps the callback for repeated success messages: paid once per offer.
+    if (!tripleOffered_) return;
+    tripleOffered_ = false;
     if (GameController* gc = Controller()) gc->SetExtraCoins(2);
     SetShown(win_tripleCoinParticles, true);
     SetShown(win_RvButtons, false);
@@ -316,6 +346,7 @@ void UIManager::HideCannonPromo() {
 void UIManager::ShowSettings() {
     SetShown(SettingsLayer, true);
     if (SwitchBtn* s = btnSwitchSound.Get()) s->isOn(AudioManager::soundEnable());
+    if (SettingsMenu* settings = SettingsMenu::instance.Get()) settings->Sync();
 }
 
 void UIManager::HideSettings() {

@@ -104,9 +104,12 @@ private:
     Routine WaintAndShowLose();
     Routine WaitAndShowNext();
     void SubscribeDataLoaded();
+    // The back key closes the topmost open dialog first; false when none is open.
+    bool CloseTopDialog();
     void ShowWinProgress(int wins);
 
     bool subscribed_ = false;
+    bool tripleOffered_ = false;  // the win screen offers the triple and has not paid it yet
 };
 
 }  // namespace mv

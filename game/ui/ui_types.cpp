@@ -8,6 +8,8 @@
 #include "game/ui/emoji_bubble.h"
 #include "game/ui/exit_panel.h"
 #include "game/ui/float_tip_manager.h"
+#include "game/ui/pause_menu.h"
+#include "game/ui/settings_menu.h"
 #include "game/ui/switch_btn.h"
 #include "game/ui/ui_manager.h"
 
@@ -86,6 +88,8 @@ void RegisterGameUiTypes() {
     SwitchBtn::Register();
     ExitPanel::Register();
     AudioManager::Register();
+    PauseMenu::Register();
+    SettingsMenu::Register();
 }
 
 }  // namespace mv

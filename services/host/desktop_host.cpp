@@ -49,18 +49,20 @@ struct DesktopHost::Overlays {
 
 std::optional<HostMode> ParseHostMode(const std::string& text) {
     if (text == "auto") return HostMode::Auto;
+    if (text == "desktop") return HostMode::Desktop;
     if (text == "sim") return HostMode::Sim;
     if (text == "off") return HostMode::Off;
     return std::nullopt;
 }
 
 HostMode DefaultHostMode(bool headless, bool autoplay) {
-    return headless || autoplay ? HostMode::Auto : HostMode::Sim;
+    return headless || autoplay ? HostMode::Auto : HostMode::Desktop;
 }
 
 DesktopHost& InstallDesktopHost(Engine& engine, HostMode mode, std::string channel) {
     auto host = std::make_shared<DesktopHost>(mode, std::move(channel));
-    if (mode == HostMode::Sim) engine.AddSystem<DesktopHostSystem>(host);
+    if (mode == HostMode::Sim || mode == HostMode::Desktop)
+        engine.AddSystem<DesktopHostSystem>(host);
     HostActivity::Install(host);
     return *host;
 }
@@ -99,16 +101,16 @@ void DesktopHost::Call(const std::string& method, const std::optional<std::strin
     if (mode_ != HostMode::Sim) return;
     if (method == "ChaPing" || method == "BtnChaPing" || method == "TimerAD" ||
         method == "WynToAndroidExit")
-        return ShowInterstitial("插屏广告");
+        return ShowInterstitial("插屏广告（占位）");
     if (method == "ShowBanner") return ShowBanner();
     if (method == "DeleteAllAD") {
         HideBanner();
         CloseInterstitial();
         return;
     }
-    if (method == "Hide") return ShowInterstitial("隐私政策");
-    if (method == "KeFu") return ShowInterstitial("联系客服");
-    if (method == "MoreGame") return ShowInterstitial("更多精彩");
+    if (method == "Hide") return ShowInterstitial("隐私政策（占位）");
+    if (method == "KeFu") return ShowInterstitial("联系客服（占位）");
+    if (method == "MoreGame") return ShowInterstitial("更多精彩（占位）");
     // Screen notifications (OnGameStart, OnPause, ...) need no answer.
 }
 
@@ -160,7 +162,7 @@ void DesktopHost::ShowInterstitial(const std::string& titleText) {
     UiRect label;
     label.size = {760.f, 200.f};
     label.position = {0.f, 80.f};
-    CreateText(*engine, "Title", box->gameObject(), label, titleText + "（占位）", 64.f);
+    CreateText(*engine, "Title", box->gameObject(), label, titleText, 64.f);
     UiRect close;
     close.position = {0.f, -200.f};
     close.size = {300.f, 120.f};

@@ -1,11 +1,14 @@
 #pragma once
 // The desktop stand-in for the phone's host activity.
+//  desktop: what a desktop player gets: rewarded videos are the overlay with its countdown (they
+//        are the game's economy) and QuitGame quits; no banners, interstitials or channel pages
+//        cover the game.
 //  sim:  answers like a host: a rewarded video is an overlay with a short countdown and a close
 //        control, and pays (AdSuccessCallBack) only when watched to the end; interstitials,
 //        banners and the channel's pages are placeholder overlays; QuitGame quits.
 //  auto: pays every video at once and shows nothing (demos, --autoplay).
 //  off:  never answers.
-// In sim and auto, JudgeChannel answers SetPlatform with the channel, Version answers
+// In desktop, sim and auto, JudgeChannel answers SetPlatform with the channel, Version answers
 // SetVersion "Other", and the automatic offers are answered "0" (off; a script may switch them
 // on with the host messages AdZiTanChestCallBack / AdZiTanYuanShengCallBack "1").
 
@@ -18,11 +21,11 @@
 
 namespace mv {
 
-enum class HostMode { Auto, Sim, Off };
+enum class HostMode { Auto, Desktop, Sim, Off };
 
-// "auto", "sim", "off"; none for anything else.
+// "auto", "desktop", "sim", "off"; none for anything else.
 std::optional<HostMode> ParseHostMode(const std::string& text);
-// sim in a window, auto for autoplay and headless runs.
+// desktop in a window, auto for autoplay and headless runs.
 HostMode DefaultHostMode(bool headless, bool autoplay);
 
 class DesktopHost;
@@ -40,7 +43,7 @@ public:
     void Call(const std::string& method, const std::optional<std::string>& arg) override;
 
     HostMode mode() const { return mode_; }
-    // The overlays shown now (sim only).
+    // The overlays shown now (desktop and sim).
     bool videoShowing() const;
     bool interstitialShowing() const;
     bool bannerShowing() const;

@@ -43,7 +43,11 @@ TEST(Autoplay, TakesTheOfflineEarningsAndPlaysOn) {
     std::ifstream in(dir / "out.txt");
     std::stringstream out;
     out << in.rdbuf();
-    EXPECT_TRUE(std::regex_search(out.str(), std::regex("checked, reward [1-9]")))
+    // The Parts' diagnostic lines are in the log file, not on the terminal.
+    std::ifstream logFile(dir / "data" / "mossvale.log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    EXPECT_TRUE(std::regex_search(log.str(), std::regex("checked, reward [1-9]")))
         << "the dialog should have shown";
     EXPECT_NE(out.str().find("1 levels: 1 won"), std::string::npos) << out.str().substr(0, 4000);
     fs::remove_all(dir);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -14,13 +16,13 @@ struct Run {
     std::string output;
 };
 
-Run RunGame(const std::string& args) {
+Run RunGame(const std::string& args, const std::string& prefix = "") {
     static int n = 0;
     const auto dataDir = std::filesystem::temp_directory_path() /
                          ("mossvale-cli-" + std::to_string(getpid()) + "-" + std::to_string(n++));
     std::filesystem::remove_all(dataDir);
-    const std::string command =
-        std::string(MOSSVALE_BINARY) + " --data-dir " + dataDir.string() + " " + args + " 2>&1";
+    const std::string command = prefix + std::string(MOSSVALE_BINARY) + " --data-dir " +
+                                dataDir.string() + " " + args + " 2>&1";
     Run r{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     std::array<char, 4096> buf;
@@ -66,6 +68,51 @@ TEST(Cli, MistakesExitNonZeroWithAClearMessage) {
         auto r = RunGame(c.args);
         EXPECT_NE(r.code, 0) << c.args;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(Cli, WithoutADisplayAWindowedRunSaysSo) {
+    FILE* p =
+        popen(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+               std::string(MOSSVALE_BINARY) + " --frames 1 --scene Tiny " + kAssets +
+               " --data-dir /tmp/mossvale-cli-nodisplay-" + std::to_string(getpid()) + " 2>&1")
+                  .c_str(),
+              "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (size_t got = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), got);
+    const int status = pclose(p);
+    std::filesystem::remove_all("/tmp/mossvale-cli-nodisplay-" + std::to_string(getpid()));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+
+TEST(Cli, TheTerminalGetsWarningsUnlessToldOtherwise) {
+    const std::string level = "--headless --frames 30 --scene Tiny " + kAssets;
+    EXPECT_EQ(RunGame(level).output.find("[info]"), std::string::npos);
+    EXPECT_NE(RunGame(level + " --verbose").output.find("[info] assets: "), std::string::npos);
+}
+
+TEST(Cli, TheDrawingScreenSpeaksTheLocalesLanguage) {
+    struct Case {
+        const char *lang, *shown, *absent;
+    } cases[] = {
+        {"en_US.UTF-8", "One stroke, limited ink", "一笔画成，墨水有限"},
+        {"zh_CN.UTF-8", "一笔画成，墨水有限", "One stroke, limited ink"},
+    };
+    for (const Case& c : cases) {
+        const auto dump = std::filesystem::temp_directory_path() /
+                          ("mossvale-lang-" + std::to_string(getpid()) + ".json");
+        const auto r = RunGame(std::string("--headless --frames 60 --dump-state ") + dump.string(),
+                               std::string("env -u LC_ALL -u LC_MESSAGES LANG=") + c.lang + " ");
+        ASSERT_EQ(r.code, 0) << r.output;
+        std::ifstream in(dump);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find(c.shown), std::string::npos) << c.lang;
+        EXPECT_EQ(text.str().find(c.absent), std::string::npos) << c.lang;
+        std::filesystem::remove(dump);
     }
 }
 

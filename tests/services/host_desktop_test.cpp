@@ -69,6 +69,23 @@ TEST_F(DesktopHostTest, SimShowsPlaceholdersAnswersTheChannelAndQuits) {
     EXPECT_TRUE(engine->quitRequested());
 }
 
+TEST_F(DesktopHostTest, DesktopRunsVideosButShowsNoPlaceholders) {
+    Start(HostMode::Desktop);
+    tool->ShieldAddress = false;
+    int paid = 0;
+    tool->CallAdEvent(AndroidToolEnum::Triple, [&] { ++paid; });
+    EXPECT_TRUE(host->videoShowing());
+    engine->RunFrames(static_cast<int>(DesktopHost::videoSeconds * 60) + 10);
+    EXPECT_EQ(paid, 1);
+    tool->ChaPing();
+    tool->AddBtn(nullptr, nullptr, nullptr, nullptr);
+    engine->Frame();
+    EXPECT_FALSE(host->interstitialShowing());
+    EXPECT_FALSE(host->bannerShowing());
+    tool->QuitGame();
+    EXPECT_TRUE(engine->quitRequested());
+}
+
 TEST_F(DesktopHostTest, AutoPaysAtOnceAndOffNeverAnswers) {
     Start(HostMode::Auto);
     int paid = 0;
@@ -93,8 +110,10 @@ TEST(HostMode, ParsesTheSwitchAndPicksDefaults) {
     EXPECT_EQ(ParseHostMode("sim"), HostMode::Sim);
     EXPECT_EQ(ParseHostMode("auto"), HostMode::Auto);
     EXPECT_EQ(ParseHostMode("off"), HostMode::Off);
+    EXPECT_EQ(ParseHostMode("desktop"), HostMode::Desktop);
     EXPECT_EQ(ParseHostMode("Sim"), std::nullopt);
-    EXPECT_EQ(DefaultHostMode(false, false), HostMode::Sim);
+    EXPECT_EQ(DefaultHostMode(false, false), HostMode::Desktop);
+    EXPECT_EQ(DefaultHostMode(true, false), HostMode::Auto);
     EXPECT_EQ(DefaultHostMode(false, true), HostMode::Auto);
 }
 

@@ -24,8 +24,9 @@ const puppeteer = require('puppeteer-core');
 const [viewW, viewH] = (opts.viewport || '390x844').split('x').map(Number);
 const seed = 7;
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+// No autoplay exception: audio must start with the first tap, as on a phone.
 const chromiumArgs = ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
-  '--autoplay-policy=no-user-gesture-required', '--disable-dev-shm-usage'];
+  '--disable-dev-shm-usage'];
 
 function parseArgs(argv) {
   const out = {};
@@ -72,6 +73,17 @@ function startGeoService() {
 
 class Skip extends Error {}
 
+async function checkLayout(page) {
+  const layout = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
+  });
+  check(Math.abs(layout.cssW * 16 - layout.cssH * 9) <= 16 &&
+    Math.abs(layout.w - layout.cssW * layout.dpr) <= 1 && Math.abs(layout.h - layout.cssH * layout.dpr) <= 1,
+  `the canvas is 9:16 at the device's pixel ratio (${JSON.stringify(layout)})`);
+}
+
 async function launch(profile) {
   try {
     return await puppeteer.launch({ executablePath: chromium, headless: true, args: chromiumArgs,
@@ -81,10 +93,10 @@ async function launch(profile) {
   }
 }
 
-async function openGame(browser, url) {
+async function openGame(browser, url, pixelRatio = 1) {
   const page = await browser.newPage();
-  await page.setViewport({ width: viewW, height: viewH, deviceScaleFactor: 1, isMobile: true,
-    hasTouch: true });
+  await page.setViewport({ width: viewW, height: viewH, deviceScaleFactor: pixelRatio,
+    isMobile: true, hasTouch: true });
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
   page.logs = [];
   page.on('console', (m) => {
@@ -151,9 +163,14 @@ async function playLevel(page) {
   check(start.state === 'draw', 'the game opens on the drawing screen');
   await shoot(page, 'drawing');
 
+  const audio = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join());
+  const audioBefore = await audio();
   const stroke = cartStroke();
   const first = await worldToPage(page, ...stroke[0]);
   await page.touchscreen.touchStart(first.x, first.y);
+  await sleep(300);
+  const audioAfter = await audio();
+  check(audioAfter === 'running', `audio runs after the first tap (${audioBefore} -> ${audioAfter})`);
   for (const [x, y] of stroke.slice(1)) {
     const p = await worldToPage(page, x, y);
     await page.touchscreen.touchMove(p.x, p.y);
@@ -298,13 +315,7 @@ async function main() {
     let page = await openGame(browser, `${url}?seed=${seed}&geo=${encodeURIComponent(geo.url)}`);
     const firstFrame = await page.evaluate('Module.firstFrameMs');
     console.log(`first frame at ${firstFrame.toFixed(0)} ms after navigation`);
-    const layout = await page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      const r = c.getBoundingClientRect();
-      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, dpr: devicePixelRatio };
-    });
-    check(Math.abs(layout.cssW * 16 - layout.cssH * 9) <= 16 && Math.abs(layout.w - layout.cssW * layout.dpr) <= 1,
-      `the canvas is 9:16 at the device's pixel ratio (${JSON.stringify(layout)})`);
+    await checkLayout(page);
 
     const end = await playLevel(page);
     check(page.logs.some((l) => l.includes('当前城市杭州市')),
@@ -313,6 +324,9 @@ async function main() {
     console.log(`level ended: ${end.state}, coins ${end.coins}, wins ${endStored.gamesWin}`);
     check(endStored.gamesPlayed === 1, 'the record counts the level played');
     colourCheck(await shoot(page, end.state), `the ${end.state} screen`);
+    const analytics = await page.evaluate(() => JSON.parse(localStorage.getItem('mossvale.analytics') || '[]'));
+    check(analytics.some((l) => JSON.parse(l).call === 'gameFinished'),
+      `the analytics lines are kept in local storage (${analytics.length} lines)`);
     const paid = end.state === 'win' ? await watchRewardedVideo(page, end) : end;
     const paidStored = JSON.parse(paid.stored);
     await persisted(page);
@@ -320,7 +334,9 @@ async function main() {
 
     // A new browser on the same profile: the stored record is back.
     browser = await launch(profile);
-    page = await openGame(browser, `${url}?seed=${seed}`);
+    // A HiDPI phone this time: the canvas's pixels follow the device's.
+    page = await openGame(browser, `${url}?seed=${seed}`, 2);
+    await checkLayout(page);
     const again = await state(page);
     const againStored = JSON.parse(again.stored);
     check(againStored.Coins === paidStored.Coins && againStored.gamesWin === paidStored.gamesWin &&

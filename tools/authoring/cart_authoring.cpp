@@ -57,6 +57,16 @@ void DrawStroke(Engine& engine, Draw& draw, const Stroke& s) {
     engine.RunFrames(4);
 }
 
+bool WaitForPieces(Engine& engine, const Cart& cart) {
+    auto allShown = [&cart] {
+        for (const Piece* p : cart.gameObject()->GetComponentsInChildren<Piece>(true))
+            if (!p->gameObject()->activeSelf()) return false;
+        return true;
+    };
+    for (int frame = 0; frame < 600 && !allShown(); ++frame) engine.RunFrames(1);
+    return allShown();
+}
+
 float Tilt(const Piece& p) {
     float a = std::fmod(p.rb->rotation(), 360.f);
     if (a > 180.f) a -= 360.f;

@@ -12,6 +12,7 @@
 
 namespace mv {
 
+class Cart;
 class Draw;
 class GameController;
 class Piece;
@@ -30,6 +31,10 @@ GameController* OpenGameScene(Engine& engine);
 // Pointer down at the first corner, held along the stroke a frame per sampling step, up at the
 // end: the same input a player's finger gives.
 void DrawStroke(Engine& engine, Draw& draw, const Stroke& s);
+
+// Runs frames until every drawn piece of `cart` has appeared (they show one by one after a
+// stroke), so that the cart is finished and written whole. False when some never did.
+bool WaitForPieces(Engine& engine, const Cart& cart);
 
 // The piece's turn away from upright, in degrees (0 to 180).
 float Tilt(const Piece& p);

@@ -52,7 +52,7 @@ std::vector<Stroke> LavaFrame(const Frame& f) {
             {mid + keel, f.seat}};
 }
 
-// A tall jouster: a bar between the hubs and a triangle tower up to the seat.
+// A tall fighter: a bar between the hubs and a triangle tower up to the seat.
 std::vector<Stroke> CrystalFrame(const Frame& f) {
     const Vec2 bar(0.f, 0.3f);
     return {{f.back + bar, f.front + bar},
@@ -97,6 +97,10 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
     for (const Stroke& s : recipe.frame(f)) {
         if (draw.Ink() <= Draw::kMinInkToStart) break;
         authoring::DrawStroke(engine, draw, s);
+    }
+    if (!authoring::WaitForPieces(engine, *cart)) {
+        std::fprintf(stderr, "%s: pieces never appeared\n", recipe.name);
+        return false;
     }
     draw.Activate();
     gc.PostprocessPrefab();

@@ -13,6 +13,8 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "tools/art/sprite_canvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,118 +27,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace sprites;
 
 constexpr int kSize = 256;  // pixels; the renderer's mipmaps take it down to the seat's size
-constexpr int kSub = 4;     // samples per pixel side, for smooth edges
-constexpr double kPi = 3.14159265358979;
-
-struct Rgba {
-    double r, g, b, a;
-};
-
-Rgba Hex(uint32_t rgb, double a = 1.0) {
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
-// Shapes are tests on the unit square, x right and y up, the face centred at (0.5, 0.5).
-using Shape = std::function<bool(double x, double y)>;
-
-Shape Disc(double cx, double cy, double r) {
-    return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
-}
-
-Shape Ellipse(double cx, double cy, double rx, double ry) {
-    return [=](double x, double y) {
-        const double u = (x - cx) / rx, v = (y - cy) / ry;
-        return u * u + v * v <= 1.0;
-    };
-}
-
-// A thick line with round ends.
-Shape Stroke(double ax, double ay, double bx, double by, double width) {
-    return [=](double x, double y) {
-        const double dx = bx - ax, dy = by - ay;
-        const double t =
-            std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-        const double px = ax + t * dx - x, py = ay + t * dy - y;
-        return px * px + py * py <= width * width * 0.25;
-    };
-}
-
-// A thick arc of the circle (cx, cy, r) from angle a0 to a1 (degrees, counter-clockwise from +x).
-Shape Arc(double cx, double cy, double r, double a0, double a1, double width) {
-    const double ra0 = a0 * kPi / 180.0, ra1 = a1 * kPi / 180.0;
-    const Shape end0 = Stroke(cx + r * std::cos(ra0), cy + r * std::sin(ra0),
-                              cx + r * std::cos(ra0), cy + r * std::sin(ra0), width);
-    const Shape end1 = Stroke(cx + r * std::cos(ra1), cy + r * std::sin(ra1),
-                              cx + r * std::cos(ra1), cy + r * std::sin(ra1), width);
-    return [=](double x, double y) {
-        const double d = std::hypot(x - cx, y - cy);
-        if (std::abs(d - r) <= width * 0.5) {
-            double a = std::atan2(y - cy, x - cx);
-            while (a < ra0) a += 2.0 * kPi;
-            if (a <= ra1) return true;
-        }
-        return end0(x, y) || end1(x, y);
-    };
-}
-
-// The lower half of a disc: open mouths.
-Shape LowerHalfDisc(double cx, double cy, double rx, double ry) {
-    const Shape e = Ellipse(cx, cy, rx, ry);
-    return [=](double x, double y) { return y <= cy && e(x, y); };
-}
-
-Shape Both(Shape a, Shape b) {
-    return [=](double x, double y) { return a(x, y) && b(x, y); };
-}
-
-// A drop hanging from (cx, cy + tip) down into a disc of radius r at (cx, cy).
-Shape Drop(double cx, double cy, double r) {
-    const Shape disc = Disc(cx, cy, r);
-    return [=](double x, double y) {
-        if (disc(x, y)) return true;
-        const double h = 1.9 * r;  // tip height above the centre
-        if (y < cy || y > cy + h) return false;
-        return std::abs(x - cx) <= r * (1.0 - (y - cy) / h);
-    };
-}
-
-class Canvas {
-public:
-    Canvas() : px_(static_cast<size_t>(kSize) * kSize, Rgba{0, 0, 0, 0}) {}
-
-    void Paint(const Shape& shape, Rgba c) {
-        for (int py = 0; py < kSize; ++py)
-            for (int pxl = 0; pxl < kSize; ++pxl) {
-                int hits = 0;
-                for (int sy = 0; sy < kSub; ++sy)
-                    for (int sx = 0; sx < kSub; ++sx) {
-                        const double x = (pxl + (sx + 0.5) / kSub) / kSize;
-                        const double y = 1.0 - (py + (sy + 0.5) / kSub) / kSize;
-                        hits += shape(x, y) ? 1 : 0;
-                    }
-                if (!hits) continue;
-                const double a = c.a * hits / (kSub * kSub);
-                Rgba& d = px_[static_cast<size_t>(py) * kSize + pxl];
-                const double out = a + d.a * (1.0 - a);
-                auto mix = [&](double s, double t) { return (s * a + t * d.a * (1.0 - a)) / out; };
-                d = {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), out};
-            }
-    }
-
-    std::vector<uint8_t> Bytes() const {
-        std::vector<uint8_t> b;
-        b.reserve(px_.size() * 4);
-        for (const Rgba& p : px_)
-            for (double v : {p.r, p.g, p.b, p.a})
-                b.push_back(static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)));
-        return b;
-    }
-
-private:
-    std::vector<Rgba> px_;
-};
 
 const Rgba kInk = Hex(0x4E342E);
 const Rgba kMouth = Hex(0x8E2424);
@@ -250,7 +143,7 @@ int main(int argc, char** argv) {
     if (!check) fs::create_directories(dir);
     int failures = 0;
     for (const Face& f : kFaces) {
-        Canvas canvas;
+        Canvas canvas(kSize);
         f.draw(canvas);
         const std::vector<uint8_t> px = canvas.Bytes();
         const fs::path file = dir / (std::string(f.name) + ".png");

@@ -150,6 +150,10 @@ int Run(const std::filesystem::path& out, int count, uint32_t seed) {
             if (draw.Ink() <= Draw::kMinInkToStart) break;
             authoring::DrawStroke(engine, draw, s);
         }
+        if (!authoring::WaitForPieces(engine, *cart)) {
+            std::fprintf(stderr, "pieces of try %d never appeared\n", tries);
+            return 1;
+        }
         draw.Activate();
         gc->PostprocessPrefab();
         engine.RunFrames(1);

@@ -1,10 +1,9 @@
 // The page side of the engine's platform layer in the browser: the data directory kept in
-// IndexedDB, audio that starts with the first tap, the font's place. Runs before the program.
+// IndexedDB and audio that starts with the first tap. Runs before the program.
 (function () {
   const dataDir = '/mossvale';
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
-    ENV.MOSSVALE_FONT = '/fonts/mossvale.ttf';
     FS.mkdir(dataDir);
     FS.mount(IDBFS, {}, dataDir);
     // The program starts once the stored files are back: preferences are read before the

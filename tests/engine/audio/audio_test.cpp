@@ -5,6 +5,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_stream.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/type_registry.h"
 #include "engine/data/resources.h"
@@ -15,6 +16,7 @@
 #include <sndfile.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -116,16 +118,140 @@ TEST_F(AudioTest, ClipsLoadByNameFromWavOrOggOnceAndMissingOnesAreNull) {
     fs::remove_all(root);
 }
 
-TEST_F(AudioTest, OurOwnSoundsAllDecode) {
+float PeakOf(const AudioClip& clip) {
+    int peak = 0;
+    for (int16_t v : clip.data()) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return static_cast<float>(peak) / 32767.f;
+}
+
+// The music streams and runs two minutes before it repeats; the effects are mixed against each
+// other by their own levels: a click well below a hit, a hit below the strong hit and the cannon.
+TEST_F(AudioTest, OurOwnSoundsDecodeAndAreMixedByKind) {
     Resources::SetRoot(MOSSVALE_SOURCE_ASSETS);
-    for (const char* name : {"bgm", "hit", "strongHit", "crit", "coin", "win", "lose", "click",
-                             "upgrade", "draw", "break", "cannon", "chest"}) {
+    for (const char* name : {"bgm", "hit", "strongHit", "crit", "coin", "coinLand", "win", "lose",
+                             "click", "snap", "upgrade", "draw", "break", "cannon", "chest"}) {
         AudioClipPtr clip = AudioClip::Load(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->length(), 0.02f) << name;
+        if (!clip->streamed()) {
+            EXPECT_LT(PeakOf(*clip), 1.f) << name << " would clip";
+        }
     }
-    EXPECT_GE(AudioClip::Load("bgm")->length(), 8.f);
-    EXPECT_LE(AudioClip::Load("bgm")->length(), 16.f);
+    AudioClipPtr bgm = AudioClip::Load("bgm");
+    EXPECT_TRUE(bgm->streamed());
+    EXPECT_EQ(bgm->frequency(), 44100);
+    EXPECT_GE(bgm->length(), 120.f);
+
+    const float click = PeakOf(*AudioClip::Load("click")), hit = PeakOf(*AudioClip::Load("hit"));
+    const float strong = PeakOf(*AudioClip::Load("strongHit"));
+    const float cannon = PeakOf(*AudioClip::Load("cannon"));
+    EXPECT_LE(click, hit / 2) << "a click sits well (6 dB) below a hit";
+    EXPECT_LT(hit, strong);
+    EXPECT_LT(strong, cannon);
+}
+
+// A stream heard exactly: the render output at the clip's own rate, compared with the same file
+// decoded whole.
+class StreamTest : public AudioTest {
+protected:
+    static constexpr int kRate = 8000;
+    void SetUp() override {
+        file = fs::temp_directory_path() / ("mossvale_stream_" + std::to_string(getpid()) + ".ogg");
+        // A rising sweep: any frame dropped, doubled or shifted at a buffer or loop seam shows.
+        std::vector<float> sweep(static_cast<size_t>(2.5 * kRate));
+        for (size_t i = 0; i < sweep.size(); ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            sweep[i] = 0.5f * std::sin(6.2831853f * (200.f + 150.f * t) * t);
+        }
+        SF_INFO info{};
+        info.samplerate = kRate;
+        info.channels = 1;
+        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+        for (size_t at = 0; at < sweep.size(); at += 1000)
+            sf_writef_float(f, sweep.data() + at, 1000);
+        sf_close(f);
+        whole = AudioClip::FromFile(file, "whole");
+        ASSERT_NE(whole, nullptr);
+        ASSERT_FALSE(whole->streamed());
+        audio = engine.AddSystem<AudioSystem>(engine, AudioOptions{true, {}, kRate});
+        ASSERT_TRUE(audio->hasDevice());
+    }
+    void TearDown() override {
+        AudioTest::TearDown();
+        fs::remove(file);
+    }
+    // Renders `frames` samples, a frame of the game after every 400 (50 ms).
+    std::vector<float> Hear(size_t frames, bool runFrames = true) {
+        std::vector<float> out(frames);
+        for (size_t at = 0; at < frames; at += 400) {
+            audio->Render(out.data() + at, static_cast<int>(std::min<size_t>(400, frames - at)));
+            if (runFrames) engine.Frame();
+        }
+        return out;
+    }
+    // The largest difference from the whole clip played from `from` on, looping when `loop`.
+    float Mismatch(const std::vector<float>& heard, int64_t from, bool loop) const {
+        const auto& data = whole->data();
+        float worst = 0.f;
+        for (size_t i = 0; i < heard.size(); ++i) {
+            const int64_t k = from + static_cast<int64_t>(i);
+            const int64_t n = static_cast<int64_t>(data.size());
+            const float want = loop || k < n ? data[static_cast<size_t>(k % n)] / 32768.f : 0.f;
+            worst = std::max(worst, std::abs(heard[i] - want));
+        }
+        return worst;
+    }
+    fs::path file;
+    AudioClipPtr whole;
+    Engine engine;
+    AudioSystem* audio = nullptr;
+};
+
+TEST_F(StreamTest, AStreamedClipPlaysWholeThenStopsOrLoopsWithoutASeam) {
+    AudioClipPtr clip = AudioClip::Stream(file, "song");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->streamed());
+    EXPECT_TRUE(clip->data().empty()) << "nothing decoded up front";
+    EXPECT_EQ(clip->samples(), whole->samples());
+    const auto n = static_cast<size_t>(clip->samples());
+
+    auto* s = engine.CreateGameObject("speaker")->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->loop = false;
+    s->Play();
+    EXPECT_LT(Mismatch(Hear(n + 2000), 0, false), 1e-4f) << "the whole clip, then silence";
+    EXPECT_FALSE(s->isPlaying());
+
+    // Looping: three times round, over buffer edges and the loop point, every frame in place.
+    s->loop = true;
+    s->Play();
+    const std::vector<float> looped = Hear(3 * n);
+    EXPECT_LT(Mismatch(looped, 0, true), 1e-4f);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.f, 0.06f) << "three times round ends where it began";
+
+    s->SetTime(1.f);
+    EXPECT_LT(Mismatch(Hear(n), kRate, true), 1e-4f) << "playing on from where it was set";
+}
+
+TEST_F(StreamTest, AFrameLongerThanTheQueueLeavesAGapNeverASkip) {
+    auto* s = engine.CreateGameObject("speaker")->AddComponent<AudioSource>();
+    s->clip = AudioClip::Stream(file, "song");
+    s->loop = true;
+    s->Play();
+    // No game frame for longer than everything queued: the voice runs dry and stops.
+    const size_t queued = static_cast<size_t>(AudioStream::kBuffers) * AudioStream::kBufferFrames;
+    const std::vector<float> before = Hear(queued + 800, /*runFrames=*/false);
+    EXPECT_LT(Mismatch({before.begin(), before.begin() + static_cast<long>(queued)}, 0, true),
+              1e-4f);
+    EXPECT_TRUE(s->isPlaying()) << "a stream that ran dry is still playing";
+    log::Capture capture;
+    engine.Frame();
+    EXPECT_TRUE(capture.Contains("ran dry"));
+    EXPECT_LT(Mismatch(Hear(4000), static_cast<int64_t>(queued), true), 1e-4f)
+        << "it goes on from the next frame, not from further on";
 }
 
 TEST_F(DeviceTest, SourcePlaysPausesWithTheGlobalPauseAndResumes) {
@@ -190,13 +316,19 @@ TEST_F(DeviceTest, PitchVolumeGroupAndListenerReachOpenAlAsGiven) {
     EXPECT_FLOAT_EQ(listener, 0.3f);
 }
 
+// Deactivation and destruction (every scene load) fade what sounds instead of cutting it dead:
+// the voice is silenced at once, which OpenAL ramps, and goes two frames later.
 TEST_F(DeviceTest, SourcesFollowTheirObjectsDeactivationAndDestruction) {
     AudioSource* s = MakeSource(engine, 1.f, true);
     s->Play();
     const unsigned voice = s->alSource();
     s->gameObject()->SetActive(false);
-    EXPECT_EQ(AlState(s), AL_STOPPED);
     EXPECT_FALSE(s->isPlaying());
+    float gain = -1.f;
+    alGetSourcef(voice, AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.f);
+    engine.RunFrames(2);
+    EXPECT_FALSE(alIsSource(voice)) << "faded, then gone";
     s->gameObject()->SetActive(true);  // playOnAwake: plays again
     EXPECT_EQ(AlState(s), AL_PLAYING);
 
@@ -207,9 +339,10 @@ TEST_F(DeviceTest, SourcesFollowTheirObjectsDeactivationAndDestruction) {
 
     s->Play();
     s->PlayOneShot(s->clip);
+    const unsigned last = s->alSource();
     engine.Destroy(s->gameObject());
-    engine.Frame();
-    EXPECT_FALSE(alIsSource(voice)) << "the voice goes with its object";
+    engine.RunFrames(3);
+    EXPECT_FALSE(alIsSource(last)) << "the voice goes with its object";
 }
 
 // The music lives on an object kept across scene loads and must not break; the scene's own
@@ -232,7 +365,7 @@ TEST_F(DeviceTest, MusicOnAKeptObjectPlaysOnThroughASceneLoad) {
     const unsigned sceneVoice = scenery->alSource();
 
     engine.LoadScene("Game");
-    engine.Frame();
+    engine.RunFrames(3);  // the load, then the scene's sound fades out
     EXPECT_EQ(engine.sceneLoadCount(), 2);
     EXPECT_FALSE(alIsSource(sceneVoice));
     EXPECT_EQ(AlState(music), AL_PLAYING);

@@ -79,5 +79,32 @@ TEST(Paths, EnsureDirectoryCreatesParentsOrSaysWhyNot) {
     chmod(readOnly.c_str(), 0700);
 }
 
+TEST(Paths, AssetRootIsSearchedInOrder) {
+    test::TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string env = dir.File("env"), bin = dir.File("prefix/bin"),
+                      installed = dir.File("prefix/share/mossvale"), source = dir.File("src");
+    for (const auto& d : {env, bin, installed, source}) fs::create_directories(d);
+    const std::string missing = dir.File("missing");
+    struct Case {
+        AssetSearch search;
+        std::string expected;
+    } cases[] = {
+        // --assets wins even when it names nothing, so the mistake is reported, not skipped.
+        {{missing, env, bin, source}, missing},
+        {{"", env, bin, source}, env},
+        // A $MOSSVALE_ASSETS that is not a directory is passed over.
+        {{"", missing, bin, source}, installed},
+        {{"", "", bin, source}, installed},
+        // A binary outside a prefix (the build tree) falls back to the source tree.
+        {{"", "", source, source}, source},
+        {{"", "", dir.File("nowhere/bin"), missing}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindAssetRoot(c.search), c.expected)
+            << c.search.option << " | " << c.search.environment << " | "
+            << c.search.binaryDirectory;
+}
+
 }  // namespace
 }  // namespace mv

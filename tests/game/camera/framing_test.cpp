@@ -1,5 +1,6 @@
 // The scene's cameras as authored: the fight view keeps both seats on screen on 9:16 and taller
-// screens, and the closing shot keeps the player's seat on screen.
+// screens and frames meeting carts close over the floor, and the closing shot keeps the
+// player's seat on screen.
 
 #include "engine/data/instantiate.h"
 #include "engine/data/resources.h"
@@ -58,10 +59,26 @@ TEST_P(FramingTest, BothSeatsStayInViewWhateverTheirSpread) {
             // Room for half a cart on either side, and the rider clear of the screen edges.
             EXPECT_GT(v.x, 0.04f);
             EXPECT_LT(v.x, 0.96f);
-            EXPECT_GT(v.y, 0.3f);
+            EXPECT_GT(v.y, 0.2f);
             EXPECT_LT(v.y, 0.75f);
         }
     }
+}
+
+// Carts that meet fill about half the width, with the floor in the lower third of the screen
+// and the land below it in view.
+TEST_P(FramingTest, MeetingCartsFillHalfTheWidthOverTheFloor) {
+    seats[0]->transform().SetPosition({4.f, 1.25f, 0.f});
+    seats[1]->transform().SetPosition({8.5f, 1.25f, 0.f});
+    Seconds(10.f);
+    // Both carts reach about 2 units behind their seats.
+    const float left = main->WorldToViewportPoint({2.f, 1.25f, 0.f}).x;
+    const float right = main->WorldToViewportPoint({10.5f, 1.25f, 0.f}).x;
+    EXPECT_GT(right - left, 0.45f);
+    EXPECT_LT(right - left, 0.7f);
+    const float floor = main->WorldToViewportPoint({6.25f, 0.f, 0.f}).y;
+    EXPECT_GT(floor, 0.1f);
+    EXPECT_LT(floor, 1.f / 3.f);
 }
 
 TEST_P(FramingTest, TheVictoryShotKeepsThePlayersSeatInView) {

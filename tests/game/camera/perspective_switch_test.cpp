@@ -7,7 +7,7 @@
 #include "game/camera/perspective_switcher.h"
 #include "tests/game/combat/fight_fixture.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <cmath>
 
 namespace mv::test {
 namespace {
@@ -135,25 +135,45 @@ protected:
     PerspectiveSwitcher* switcher = nullptr;
 };
 
-TEST_F(BlendTest, StartsOrthographic) {
-    const float a = 540.f / 960.f;
-    EXPECT_FLOAT_EQ(switcher->aspect, a);
-    ExpectMatrix(switcher->ortho, glm::ortho(-13.7f * a, 13.7f * a, -13.7f, 13.7f, 0.3f, 1000.f));
-    ExpectMatrix(switcher->perspective, glm::perspective(60.f * kDeg2Rad, a, 0.3f, 1000.f));
-    ExpectMatrix(cam->projectionMatrix(), switcher->ortho);
-    EXPECT_TRUE(switcher->orthoOn);
-    EXPECT_EQ(switcher->blender.Get(), blender);
+// Where a point in the camera's eye space (looking down -z) lands, -1..1 both ways.
+Vec3 Ndc(const Mat4& projection, Vec3 eye) {
+    const Vec4 clip = projection * Vec4(eye, 1.f);
+    return Vec3(clip) / clip.w;
 }
 
-TEST_F(BlendTest, BlendsElementWiseOverThreeGameSeconds) {
+TEST_F(BlendTest, StartsFlatAndTargetsASixtyDegreeView) {
+    const float a = 540.f / 960.f;
+    EXPECT_FLOAT_EQ(switcher->aspect, a);
+    EXPECT_TRUE(switcher->orthoOn);
+    const float tan30 = std::tan(30.f * kDeg2Rad);
+    for (float d : {1.f, 50.f, 500.f}) {
+        SCOPED_TRACE(d);
+        // Flat: the top right corner is 13.7 up and 13.7 × aspect across at every distance.
+        const Vec3 flat = Ndc(cam->projectionMatrix(), {13.7f * a, 13.7f, -d});
+        EXPECT_NEAR(flat.x, 1.f, 1e-4f);
+        EXPECT_NEAR(flat.y, 1.f, 1e-4f);
+        // Perspective: the corner opens at 30° above and 30° × aspect beside the view axis.
+        const Vec3 deep = Ndc(switcher->perspective, {d * tan30 * a, d * tan30, -d});
+        EXPECT_NEAR(deep.x, 1.f, 1e-4f);
+        EXPECT_NEAR(deep.y, 1.f, 1e-4f);
+    }
+    for (const Mat4& m : {cam->projectionMatrix(), switcher->perspective}) {
+        EXPECT_NEAR(Ndc(m, {0.f, 0.f, -0.3f}).z, -1.f, 1e-3f);
+        EXPECT_NEAR(Ndc(m, {0.f, 0.f, -1000.f}).z, 1.f, 1e-3f);
+    }
+}
+
+TEST_F(BlendTest, HalfwayIsTheMeanOfTheTwoMatricesAfterOneAndAHalfGameSeconds) {
+    const float a = 540.f / 960.f;
     switcher->EnableSwitch();
     EXPECT_FALSE(switcher->orthoOn);
-    const double start = engine.time().time;
     Seconds(1.5f);
-    const float t = static_cast<float>((engine.time().time - start) / 3.0);
-    // The last frame's step set the matrix for the time at that step.
-    ExpectMatrix(cam->projectionMatrix(),
-                 MatrixBlender::MatrixLerp(switcher->ortho, switcher->perspective, t), 2e-2f);
+    const Mat4 m = cam->projectionMatrix();
+    // Horizontal scale: 1 / (13.7 a) flat, 1 / (a tan 30°) in perspective.
+    EXPECT_NEAR(m[0][0], 0.5f * (1.f / (13.7f * a) + 1.f / (a * std::tan(30.f * kDeg2Rad))), 0.05f);
+    // w: 1 flat, the distance in perspective.
+    EXPECT_NEAR(m[3][3], 0.5f, 0.02f);
+    EXPECT_NEAR(m[2][3], -0.5f, 0.02f);
     Seconds(1.6f);
     ExpectMatrix(cam->projectionMatrix(), switcher->perspective, 0.f);
 }

@@ -95,27 +95,60 @@ TEST_F(DrivingTest, DeadWheelsAndWheelsWithoutBodiesGetNothing) {
 }
 
 TEST_F(DrivingTest, DragSetsDirectionAndThrottle) {
+    // 540 px wide: the turn threshold is 8 px.
+    ASSERT_FLOAT_EQ(PlayerController::TurnThreshold(), 8.f);
     Press(100.f);
     EXPECT_EQ(pc->goDir, 0);
     EXPECT_EQ(pc->speed, 0.f);
-    DragTo(101.f);  // the turn: the throttle counts from here
+    DragTo(108.f);  // within the threshold: still idle
+    EXPECT_EQ(pc->goDir, 0);
+    DragTo(109.f);  // the turn: the throttle counts from here
     EXPECT_EQ(pc->goDir, 1);
     EXPECT_EQ(pc->speed, 0.f);
-    DragTo(151.f);
+    DragTo(159.f);
     EXPECT_FLOAT_EQ(pc->speed, 0.5f);
-    DragTo(351.f);  // 250 px since the turn: capped at 1
+    DragTo(359.f);  // 250 px since the turn: capped at 1
     EXPECT_FLOAT_EQ(pc->speed, 1.f);
     Frames(3);  // holding still changes nothing
     EXPECT_EQ(pc->goDir, 1);
     EXPECT_FLOAT_EQ(pc->speed, 1.f);
-    DragTo(350.f);  // one pixel back reverses, from throttle 0
+    DragTo(351.f);  // 8 px back from the furthest point: a tremble, not a turn
+    EXPECT_EQ(pc->goDir, 1);
+    DragTo(350.f);  // one pixel more reverses, from throttle 0
     EXPECT_EQ(pc->goDir, -1);
     EXPECT_FLOAT_EQ(pc->speed, 0.f);
     DragTo(300.f);
     EXPECT_FLOAT_EQ(pc->speed, 0.5f);
+    DragTo(308.f);  // the threshold holds from the furthest point back as well
+    EXPECT_EQ(pc->goDir, -1);
+    DragTo(291.f);
+    DragTo(300.f);  // 9 px forward of the furthest point (291)
+    EXPECT_EQ(pc->goDir, 1);
     Release();
     EXPECT_EQ(pc->goDir, 0);
     EXPECT_EQ(pc->speed, 0.f);
+}
+
+// A finger held on the glass after a forward drag trembles by ±3 px every frame; the cart keeps
+// driving forward at the throttle of the drag, and the opponent hears of one turn only.
+TEST_F(DrivingTest, AJitteringHoldKeepsDrivingForward) {
+    for (int width : {540, 1080}) {
+        SCOPED_TRACE(width);
+        InputFeed::SetScreenSize(width, width * 16 / 9);
+        const float k = width / 540.f;
+        Press(100.f * k);
+        for (int x = 1; x <= 15; ++x) DragTo((100.f + 10.f * x) * k);
+        ASSERT_EQ(pc->goDir, 1);
+        ASSERT_FLOAT_EQ(pc->speed, 1.f);
+        const int jitter[] = {0, 3, -3, 2, -1, -3, 3, 1, -2, 3};
+        for (int f = 0; f < 600; ++f) {
+            DragTo((250.f + jitter[f % 10]) * k);
+            ASSERT_EQ(pc->goDir, 1) << "frame " << f;
+        }
+        EXPECT_FLOAT_EQ(pc->speed, 1.f);
+        EXPECT_EQ(ec->goDir, -1.f);
+        Release();
+    }
 }
 
 TEST_F(DrivingTest, NoSteeringOutsidePlay) {
@@ -128,15 +161,35 @@ TEST_F(DrivingTest, NoSteeringOutsidePlay) {
     ExpectForces(StepForces(player), {0.f, 0.f, 0.f});
 }
 
-TEST_F(DrivingTest, ArrowKeysSetDirectionWithoutThrottle) {
+TEST_F(DrivingTest, ArrowKeysAndAStickDriveWithThrottle) {
     InputFeed::KeyDown("Right");
     Frames(1);
     EXPECT_EQ(pc->goDir, 1);
+    EXPECT_GT(pc->speed, 0.f);
+    EXPECT_LT(pc->speed, 0.1f) << "a key opens the throttle up gradually";
+    Seconds(PlayerController::kKeyThrottleSeconds);
+    EXPECT_FLOAT_EQ(pc->speed, pc->maxSpeed);
+    Seconds(0.6f);
+    EXPECT_EQ(ec->goDir, -1.f) << "the opponent answers a key's turn like a drag's";
     InputFeed::KeyDown("Left");
     Frames(1);
     EXPECT_EQ(pc->goDir, -1);  // left wins when both are held
+    EXPECT_LT(pc->speed, 0.1f) << "a reversal starts the throttle again";
+    InputFeed::KeyUp("Left");
+    InputFeed::KeyUp("Right");
+    Frames(1);
+    EXPECT_EQ(pc->goDir, 0);
     EXPECT_EQ(pc->speed, 0.f);
-    EXPECT_EQ(ec->goDir, 0.f);  // the opponent is not told
+
+    // A stick's deflection is the throttle itself.
+    InputFeed::GamepadStick(0.5f);
+    Frames(1);
+    EXPECT_EQ(pc->goDir, 1);
+    EXPECT_FLOAT_EQ(pc->speed, 0.5f);
+    InputFeed::GamepadStick(0.f);
+    Frames(1);
+    EXPECT_EQ(pc->goDir, 0);
+    EXPECT_EQ(pc->speed, 0.f);
 }
 
 TEST_F(DrivingTest, OpponentStandsStillBeforeTheFirstTurn) {
@@ -199,12 +252,12 @@ TEST_F(HighSpeedTest, HalfTheDragForTwiceTheCap) {
     EXPECT_EQ(pc->maxSpeed, 2.f);
     EXPECT_EQ(pc->controlMultiplier, 50.f);
     Press(100.f);
-    DragTo(101.f);
-    DragTo(151.f);
+    DragTo(109.f);
+    DragTo(159.f);
     EXPECT_FLOAT_EQ(pc->speed, 1.f);
-    DragTo(201.f);
+    DragTo(209.f);
     EXPECT_FLOAT_EQ(pc->speed, 2.f);
-    DragTo(301.f);
+    DragTo(309.f);
     EXPECT_FLOAT_EQ(pc->speed, 2.f);
 }
 

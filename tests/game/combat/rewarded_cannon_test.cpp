@@ -1,10 +1,12 @@
-// The rewarded cannon as the game scene carries it: mounted on the player's cart, then firing
-// at the opponent once the fight is on.
+// The rewarded cannon as the game scene carries it: mounted on the player's cart, riding on it
+// through a whole fight and firing at the opponent.
 
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody2d.h"
 #include "game/combat/cannon_launcher_script.h"
 #include "game/drawing/cart.h"
+#include "game/drawing/draw.h"
 #include "game/drawing/piece.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
@@ -17,7 +19,7 @@
 namespace mv {
 namespace {
 
-TEST(RewardedCannon, MountsAboveTheSeatAndFiresTowardTheOpponent) {
+TEST(RewardedCannon, RidesOnTheCartThroughAFightAndFires) {
     testing::GameWorld world;
     std::string error;
     ASSERT_TRUE(world.Load("Game", 3, error)) << error;
@@ -37,23 +39,48 @@ TEST(RewardedCannon, MountsAboveTheSeatAndFiresTowardTheOpponent) {
     EXPECT_NE(std::find(cart.pieces.begin(), cart.pieces.end(), lm.RVCannon), cart.pieces.end());
     EXPECT_FALSE(lm.cannonButton->activeSelf());
 
-    // Held on the seat as a drawn link would hold it, so it points where the cart points.
-    cannon.transform().SetPosition(cart.seat->transform().position() + Vec3(0.f, 1.3f, 0.f));
-    cannon.transform().SetRotation(QuatIdentity());
-    cannon.Join(cart.seat.Get());
+    ASSERT_TRUE(cannon.rb);
     auto* launcher = cannon.GetComponent<CannonLauncherScript>();
     ASSERT_NE(launcher, nullptr);
     ASSERT_TRUE(launcher->projectile && launcher->shootingPoint);
 
-    gc.State = GameController::States::play;
-    world.Seconds(1.4f);
-    EXPECT_FALSE(launcher->rb) << "nothing is fired before 1.5 s";
-    world.Seconds(0.2f);
-    ASSERT_TRUE(launcher->rb) << "the first ball leaves at 1.5 s";
-    const Vec2 v = launcher->rb->velocity();
-    EXPECT_GT(v.x, 5.f) << "balls fly toward the opponent";
-    EXPECT_TRUE(launcher->rb->GetComponent<Piece>() && launcher->rb->gameObject()->layer == 11)
-        << "a ball strikes like the player's weapons";
+    // A frame through the seat and both wheels, then the fight, driven forward to its end.
+    Draw& draw = *gc.drawSystem;
+    Vec2 back(cart.wheels[0]->transform().position()),
+        front(cart.wheels[1]->transform().position());
+    if (back.x > front.x) std::swap(back, front);
+    const Vec2 seat(cart.seat->transform().position()), lift(0.f, 0.3f);
+    TraceStroke(draw, {back + lift, seat, front + lift});
+    world.Seconds(0.5f);
+    const Vec3 mount = cart.seat->transform().InverseTransformPoint(cannon.transform().position());
+    gc.StartFight();
+    InputFeed::PointerDown({150.f, 500.f});
+    world.Frames(1);
+    for (int x = 160; x <= 300; x += 10) {
+        InputFeed::PointerMove({static_cast<float>(x), 500.f});
+        world.Frames(1);
+    }
+    float worst = 0.f;
+    bool fired = false, flewForward = false;
+    int frames = 0;
+    for (; frames < 60 * 20 && gc.State == GameController::States::play; ++frames) {
+        world.Frames(1);
+        const Vec3 should = cart.seat->transform().TransformPoint(mount);
+        worst = std::max(worst, glm::distance(Vec2(should), Vec2(cannon.transform().position())));
+        if (launcher->rb && !fired) {
+            fired = true;
+            flewForward = launcher->rb->velocity().x > 5.f;
+            EXPECT_TRUE(launcher->rb->GetComponent<Piece>() &&
+                        launcher->rb->gameObject()->layer == 11)
+                << "a ball strikes like the player's weapons";
+        }
+    }
+    InputFeed::PointerUp({300.f, 500.f});
+    EXPECT_LT(worst, 0.5f) << "the cannon left its mount";
+    EXPECT_GT(frames, 90) << "the fight ended before the first shot";
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(flewForward) << "balls fly toward the opponent";
+    EXPECT_TRUE(cannon.alive);
 }
 
 }  // namespace

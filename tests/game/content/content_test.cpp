@@ -54,6 +54,24 @@ protected:
     std::unique_ptr<Engine> engine;
 };
 
+// What a cart saved before its drawing was finished carries: pieces still waiting to appear
+// (inactive) and, on an opponent, the white drawing ring (the active "outline") a player only
+// sees while drawing. Empty when the cart is clean.
+std::string UnfinishedDrawing(const GameObject& cart, bool opponent) {
+    std::string found;
+    for (const Piece* p : cart.GetComponentsInChildren<Piece>(true)) {
+        const GameObject* g = p->gameObject();
+        bool shown = true;
+        for (const Transform* t = &g->transform(); t && t != &cart.transform(); t = t->parent())
+            shown = shown && t->gameObject()->activeSelf();
+        if (!shown) found += " inactive piece " + g->name + ";";
+        const Transform* ring = g->transform().Find("outline");
+        if (opponent && ring && ring->gameObject()->activeSelf())
+            found += " drawing ring on " + g->name + ";";
+    }
+    return found;
+}
+
 // Template folders; scenes and settings are checked by loading them, not as templates.
 TEST_F(ContentTest, EveryTemplateLoadsWithItsReferences) {
     const fs::path root = MOSSVALE_SOURCE_ASSETS;
@@ -75,11 +93,12 @@ TEST_F(ContentTest, EveryTemplateLoadsWithItsReferences) {
     EXPECT_TRUE(engine->LoadSceneNow("Game", error)) << error;
 }
 
+// Through the paths the level set-up asks for, so a renamed folder or pool size shows here.
 TEST_F(ContentTest, EveryOpponentCartIsThereAndIsAnOpponent) {
     const int player = LayerMask::NameToLayer("PlayerLayer");
     const int playerWeapon = LayerMask::NameToLayer("PlayerWeaponLayer");
-    for (int i = 0; i < 234; ++i) {
-        const std::string path = "Prefabs/Enemies/EnemyCart_" + std::to_string(i);
+    for (int i = 0; i < kStoredEnemyCount; ++i) {
+        const std::string path = StoredEnemyPath(i);
         GameObject* t = Resources::LoadTemplate(path);
         ASSERT_TRUE(t) << path;
         const Cart* cart = t->GetComponent<Cart>();
@@ -87,6 +106,7 @@ TEST_F(ContentTest, EveryOpponentCartIsThereAndIsAnOpponent) {
         EXPECT_TRUE(t->GetComponent<EnemyController>()) << path;
         EXPECT_TRUE(cart->seat && cart->wheels.size() >= 2) << path;
         EXPECT_FALSE(cart->pieces.empty()) << path;
+        EXPECT_EQ(UnfinishedDrawing(*t, true), "") << path;
         for (const Piece* p : t->GetComponentsInChildren<Piece>(true)) {
             EXPECT_NE(p->gameObject()->layer, player) << path;
             EXPECT_NE(p->gameObject()->layer, playerWeapon) << path;
@@ -140,6 +160,7 @@ TEST_F(GameSceneContentTest, EveryBossIsAnOpponentInAnArenaOfItsOwn) {
         EXPECT_TRUE(b->isBoss);
         EXPECT_TRUE(b->GetComponent<EnemyController>());
         EXPECT_TRUE(OnLayer(b->gameObject(), {"EnemyLayer", "EnemyWeaponLayer"}));
+        EXPECT_EQ(UnfinishedDrawing(*b->gameObject(), true), "");
         ASSERT_GE(boss->arenaID, 0);
         ASSERT_LT(boss->arenaID, static_cast<int>(lm->bossArenas.size()));
         EXPECT_TRUE(lm->bossArenas[boss->arenaID]);
@@ -156,6 +177,7 @@ TEST_F(GameSceneContentTest, BlueprintsAndPredefinedPairsResolve) {
         EXPECT_TRUE(b->GetComponent<PlayerController>());
         EXPECT_FALSE(b->GetComponent<EnemyController>());
         EXPECT_TRUE(OnLayer(b->gameObject(), {"PlayerLayer", "PlayerWeaponLayer", "PlayerSeat"}));
+        EXPECT_EQ(UnfinishedDrawing(*b->gameObject(), false), "");
     }
     ASSERT_FALSE(lm->predefinedPairs.empty());
     for (size_t k = 0; k < lm->predefinedPairs.size(); ++k) {

@@ -55,9 +55,12 @@ TEST_F(AuthoringTest, PartTemplatesProvideWhatTheRulesLookUp) {
     EXPECT_TRUE(piece->GetComponent<Piece>());
     EXPECT_TRUE(piece->GetComponent<Rigidbody2D>());
     EXPECT_TRUE(piece->GetComponent<Collider2D>());
-    EXPECT_TRUE(piece->transform().Find("outline"));
-    EXPECT_TRUE(piece->transform().Find("outline/checkmark"));
     EXPECT_TRUE(piece->GetComponentInChildren<MeshRenderer>(true));
+    // Drawn pieces carry no link mark (they are the stroke); the built-in parts do.
+    GameObject* seat = Resources::LoadTemplate("Prefabs/Parts/Seat");
+    ASSERT_TRUE(seat);
+    EXPECT_TRUE(seat->transform().Find("outline"));
+    EXPECT_TRUE(seat->transform().Find("outline/checkmark"));
 
     GameObject* drawing = Resources::LoadTemplate("Prefabs/Parts/DrawSystem");
     ASSERT_TRUE(drawing);

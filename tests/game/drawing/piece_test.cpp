@@ -2,6 +2,7 @@
 
 #include "drawing_fixture.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/data/instantiate.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -70,6 +71,36 @@ TEST_F(PieceTest, ContactDamageFollowsTheRelativeSpeed) {
         EXPECT_EQ(bMedium->isPlaying(), c.medium) << c.speed;
         EXPECT_EQ(aStrong->isPlaying(), c.strong) << c.speed;
     }
+}
+
+// The impact sound is the effect's own one-shot, louder and lower the harder the hit.
+TEST_F(PieceTest, TheHitSoundFollowsTheHitsStrength) {
+    const AudioClipPtr thud = AudioClip::Create("thud", std::vector<float>(800, 0.5f), 1, 8000);
+    float lastVolume = 0.f, lastPitch = 9.f;
+    for (float speed : {6.f, 12.f, 20.f, 24.f, 25.f, 40.f}) {
+        Piece* a = MakePiece("A", {0.f, 0.f, 0.f}, nullptr, 9);
+        Piece* b = MakePiece("B", {1.f, 0.f, 0.f}, nullptr, 10);
+        a->collidePS = Effect(a, "Medium");
+        a->collideStrongPS = Effect(a, "Strong");
+        for (ParticleSystem* ps : {a->collidePS.Get(), a->collideStrongPS.Get()}) {
+            auto* sound = ps->gameObject()->AddComponent<AudioSource>();
+            sound->playOnAwake = false;
+            sound->clip = thud;
+        }
+        Touch(*a, *b, speed);
+        std::vector<AudioSource::OneShotInfo> shots;
+        for (ParticleSystem* ps : {a->collidePS.Get(), a->collideStrongPS.Get()})
+            for (const auto& o : ps->GetComponent<AudioSource>()->oneShots()) shots.push_back(o);
+        ASSERT_EQ(shots.size(), 1u) << speed;
+        if (speed < 40.f) {
+            EXPECT_GT(shots[0].volumeScale, lastVolume) << speed;
+            EXPECT_LT(shots[0].pitchScale, lastPitch) << speed;
+        } else {
+            EXPECT_EQ(shots[0].volumeScale, lastVolume) << "past the speed of full damage";
+        }
+        lastVolume = shots[0].volumeScale, lastPitch = shots[0].pitchScale;
+    }
+    EXPECT_FLOAT_EQ(lastVolume, 1.f) << "the hardest hit at the sound's full volume";
 }
 
 TEST_F(PieceTest, CooldownBlocksContactsButNotHitsFromCode) {

@@ -3,6 +3,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
+#include "game/dev_aids.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/draw.h"
 #include "game/drawing/piece.h"
@@ -311,7 +312,11 @@ TEST_F(UpgradeFeedback, InkDuringADrawingGrowsThePotAndFillsItOverASecond) {
     EXPECT_EQ(potObject->transform().localScale(), Vec3(1.f));
 }
 
-class DevInput : public Upgrades {};
+class DevInput : public Upgrades {
+protected:
+    void SetUp() override { SetDevAids(true); }
+    void TearDown() override { SetDevAids(false); }
+};
 
 TEST_F(DevInput, ANonNegativeNumberBecomesTheHealthLevelAndIsSaved) {
     Start(0);

@@ -3,6 +3,7 @@
 #include "game/flow/game_controller.h"
 #include "engine/render/camera.h"
 #include "game/drawing/cart.h"
+#include "game/drawing/piece.h"
 #include "game/flow/ab_test_dynamic_camera.h"
 #include "game/flow/ab_test_manager.h"
 #include "game/flow/level_manager.h"
@@ -10,6 +11,10 @@
 #include "tests/support/game_world.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace mv {
 namespace {
@@ -141,6 +146,59 @@ TEST_F(ControllerTest, TheBossesCohortMeetsTheBossOnTheTenthLevelInItsOwnArena) 
     ASSERT_FALSE(lm.bossArenas.empty());
     EXPECT_EQ(lm.arena.Get(), lm.bossArenas[0].Get());
     EXPECT_TRUE(lm.arena->activeSelf());
+}
+
+// The incremental cohort rescales both carts' pieces from the upgrade levels and the win count,
+// also on levels where the upgrade panel starts hidden. The oracle is the same level played
+// outside the cohort.
+TEST_F(ControllerTest, TheIncrementalCohortRescalesBothCartsFromTheRecord) {
+    struct Case {
+        int gamesWin, lvlHealth, lvlSpeed;
+        float player, enemy;  // factors on every piece's hit points
+    };
+    for (const Case& c :
+         {Case{0, 1, 1, 1.05f, 0.9f}, Case{4, 4, 3, 1.2f, 0.7f}, Case{12, 4, 1, 1.1f, 1.4f}}) {
+        SCOPED_TRACE(c.gamesWin);
+        SaveGame record;
+        record.gamesWin = c.gamesWin;
+        record.lvlHealth = c.lvlHealth;
+        record.lvlSpeed = c.lvlSpeed;
+        // Each cart's pieces in order, with hp and baseHP, once the cart has started.
+        using Hp = std::vector<std::tuple<std::string, float, float>>;
+        auto play = [&](const char* cohort, Hp& player, Hp& enemy) {
+            PlayerPrefs::Install(MakeMemoryPreferences());
+            PlayerPrefs::SetString(kSaveKey, record.ToJsonText());
+            GameWorld::keepPrefs = true;
+            GameWorld world(cohort);
+            GameController& gc = Launch(world);
+            auto read = [](const Cart* cart, Hp& out) {
+                ASSERT_NE(cart, nullptr);
+                for (Piece* p : cart->gameObject()->GetComponentsInChildren<Piece>())
+                    out.emplace_back(p->gameObject()->name, p->hp, p->baseHP);
+            };
+            // The player's cart starts with the level; the opponent's when the fight does
+            // (and the player's wheels, with no frame drawn, break then).
+            read(gc.levelManager->player.Get(), player);
+            gc.StartFight();
+            world.Frames(2);
+            read(gc.levelManager->enemy.Get(), enemy);
+        };
+        Hp plainPlayer, plainEnemy, player, enemy;
+        play("", plainPlayer, plainEnemy);
+        play("incremental", player, enemy);
+        for (auto [scaled, plain, factor] : {std::tuple{&player, &plainPlayer, c.player},
+                                             std::tuple{&enemy, &plainEnemy, c.enemy}}) {
+            ASSERT_FALSE(plain->empty());
+            ASSERT_EQ(scaled->size(), plain->size());
+            for (size_t i = 0; i < plain->size(); ++i) {
+                const auto& [name, hp, baseHP] = (*scaled)[i];
+                SCOPED_TRACE(name);
+                ASSERT_EQ(name, std::get<0>((*plain)[i]));
+                EXPECT_NEAR(hp, std::get<1>((*plain)[i]) * factor, 1e-3f);
+                EXPECT_FLOAT_EQ(baseHP, hp);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -255,10 +255,5 @@ TEST(LevelChoice, NamesSplitAtLineFeedsOnly) {
     }
 }
 
-TEST(LevelChoice, StoredOpponentPaths) {
-    EXPECT_EQ(StoredEnemyPath(0), "Prefabs/Enemies/EnemyCart_0");
-    EXPECT_EQ(StoredEnemyPath(233), "Prefabs/Enemies/EnemyCart_233");
-}
-
 }  // namespace
 }  // namespace mv

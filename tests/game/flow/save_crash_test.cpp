@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -52,6 +53,9 @@ TEST(SaveCrash, TheRecordIsTheOneBeforeOrAfterTheSaveAKillInterrupts) {
     Rng rng(12);
     int saved = 0;  // levels in the stored record; 0 before the first save
     int roundsThatSaved = 0;
+    // A busy machine saves slower: the kill window widens after a round that saved nothing, so
+    // kills keep landing during saves however long one takes.
+    int windowUs = 4000;
     for (int round = 0; round < 200; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -67,7 +71,7 @@ TEST(SaveCrash, TheRecordIsTheOneBeforeOrAfterTheSaveAKillInterrupts) {
         int games = 0;
         ASSERT_EQ(read(fds[0], &games, sizeof games), static_cast<ssize_t>(sizeof games));
         ASSERT_EQ(games, -1);
-        std::this_thread::sleep_for(std::chrono::microseconds(rng.Range(0, 4000)));
+        std::this_thread::sleep_for(std::chrono::microseconds(rng.Range(0, windowUs)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -77,7 +81,12 @@ TEST(SaveCrash, TheRecordIsTheOneBeforeOrAfterTheSaveAKillInterrupts) {
         int reported = saved;
         while (read(fds[0], &games, sizeof games) == sizeof games) reported = games;
         close(fds[0]);
-        if (reported > saved) ++roundsThatSaved;
+        if (reported > saved) {
+            ++roundsThatSaved;
+            windowUs = std::max(4000, windowUs * 3 / 4);
+        } else {
+            windowUs = std::min(windowUs * 2, 256000);
+        }
 
         auto prefs = OpenSqlitePreferences(dir.path());
         const std::string text = prefs->GetString(kSaveKey, "");

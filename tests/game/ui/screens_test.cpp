@@ -1,8 +1,13 @@
 // The screen flow on the real canvas: rank progress, payouts, counters, offers and the back key.
 #include "screens_fixture.h"
 
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_mixer.h"
 #include "game/flow/ab_test_manager.h"
 #include "game/host/android_tool.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/pause_menu.h"
+#include "game/ui/settings_menu.h"
 #include "game/ui/switch_btn.h"
 
 namespace mv::test {
@@ -126,6 +131,22 @@ TEST_F(ScreensTest, TripledWinPaysThreeTimesAndOffersNextAfterwards) {
     EXPECT_TRUE(Shown("WinLayer/NextBtn"));
 }
 
+TEST_F(ScreensTest, RepeatedSuccessMessagesPayTheTripleOnce) {
+    StartLevel(0);
+    gc->loadedData.gamesWin = 1;
+    ui->OnWin();
+    Seconds(1.05);
+    ASSERT_EQ(gc->Coins(), 50);
+    AndroidTool& bridge = AndroidTool::Instance();
+    bridge.TestMode = false;
+    ui->TripleCoinRV();
+    for (int i = 0; i < 10; ++i) bridge.AdSuccessCallBack("4");
+    EXPECT_EQ(gc->Coins(), 150);
+    ui->TripleCoinRV();  // a second request on the same screen is not a new offer
+    bridge.AdSuccessCallBack("4");
+    EXPECT_EQ(gc->Coins(), 150);
+}
+
 TEST_F(ScreensTest, CoinCountersFollowEveryChangeAndTheWinCounterCountsUpBigRises) {
     StartLevel(3, 100);
     EXPECT_EQ(TextAt("DrawLayer/CoinsPanel/CoinsCaption"), "100");
@@ -200,26 +221,83 @@ TEST_F(ScreensTest, FightRestartButtonAfterFifteenSecondsOnlyWhileTheFightShows)
     EXPECT_EQ(engine.Find("Canvas"), nullptr);
 }
 
-TEST_F(ScreensTest, BackKeyOpensTheConfirmationAtMostOnceASecond) {
-    auto back = [&] {
-        InputFeed::KeyDown("Escape");
-        engine.Frame();
-        InputFeed::KeyUp("Escape");
-        engine.Frame();
-    };
+void PressBack(Engine& engine) {
+    InputFeed::KeyDown("Escape");
+    engine.Frame();
+    InputFeed::KeyUp("Escape");
+    engine.Frame();
+}
+
+TEST_F(ScreensTest, BackKeyPausesAtMostOnceASecondAndResumesAtOnce) {
     StartLevel(0);
-    back();  // within the first second after the load
-    EXPECT_FALSE(Shown("ExitLayer"));
+    PressBack(engine);  // within the first second after the load
+    EXPECT_FALSE(Shown("PauseLayer"));
     Seconds(1.0);
-    back();
-    EXPECT_TRUE(Shown("ExitLayer"));
-    ui->onCancelExitGameBtn();
+    PressBack(engine);
+    EXPECT_TRUE(Shown("PauseLayer"));
+    EXPECT_EQ(engine.time().timeScale, 0.f);
+    EXPECT_TRUE(AudioListener::pause());
+    PressBack(engine);  // closing is never held back
+    EXPECT_FALSE(Shown("PauseLayer"));
+    EXPECT_EQ(engine.time().timeScale, 1.f);
+    EXPECT_FALSE(AudioListener::pause());
     Seconds(0.3);
-    back();  // twice within a second: the second does nothing
-    EXPECT_FALSE(Shown("ExitLayer"));
+    PressBack(engine);  // a second opening within a second: nothing
+    EXPECT_FALSE(Shown("PauseLayer"));
     Seconds(0.7);
-    back();
+    PressBack(engine);
+    EXPECT_TRUE(Shown("PauseLayer"));
+    // The overlay's quit button leads to the exit confirmation, which Escape closes first.
+    ui->GetComponent<PauseMenu>()->Quit();
     EXPECT_TRUE(Shown("ExitLayer"));
+    PressBack(engine);
+    EXPECT_FALSE(Shown("ExitLayer"));
+    EXPECT_TRUE(Shown("PauseLayer"));
+}
+
+TEST_F(ScreensTest, BackKeyClosesTheTopDialogFirst) {
+    StartLevel(0);
+    Seconds(1.0);
+    ui->ShowSettings();
+    ui->GetComponent<SettingsMenu>()->OpenCredits();
+    EXPECT_TRUE(Shown("CreditsLayer"));
+    EXPECT_NE(TextAt("CreditsLayer/Panel/Body").find("MIT"), std::string::npos);
+    PressBack(engine);
+    EXPECT_FALSE(Shown("CreditsLayer"));
+    EXPECT_TRUE(Shown("SettingsLayer"));
+    PressBack(engine);
+    EXPECT_FALSE(Shown("SettingsLayer"));
+    EXPECT_FALSE(Shown("PauseLayer")) << "closing settings does not pause";
+    EXPECT_EQ(engine.time().timeScale, 1.f);
+}
+
+TEST_F(ScreensTest, LosingFocusPausesUnlessSwitchedOff) {
+    StartLevel(0);
+    AudioManager::soundEnable(false);
+    PauseMenu::OnFocusLost();
+    EXPECT_TRUE(Shown("PauseLayer"));
+    ui->GetComponent<PauseMenu>()->Resume();
+    EXPECT_TRUE(AudioListener::pause()) << "sound switched off stays off after a resume";
+    AudioManager::soundEnable(true);
+
+    ui->GetComponent<SettingsMenu>()->TogglePauseOnFocusLoss();
+    EXPECT_FALSE(GameData::GetBool(GameData::OPT_PAUSE_ON_FOCUS_LOSS, true));
+    PauseMenu::OnFocusLost();
+    EXPECT_FALSE(Shown("PauseLayer"));
+}
+
+TEST_F(ScreensTest, VolumesAreStoredAndReachTheMixer) {
+    StartLevel(0);
+    SettingsMenu* settings = ui->GetComponent<SettingsMenu>();
+    settings->masterSlider->SetValue(0.5f);
+    settings->musicSlider->SetValue(0.25f);
+    settings->effectsSlider->SetValue(2.f);  // a slider keeps to its range
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f);
+    EXPECT_FLOAT_EQ(AudioMixer::GainOf(SettingsMenu::kMusicGroup), 0.25f);
+    EXPECT_FLOAT_EQ(AudioMixer::GainOf(SettingsMenu::kEffectsGroup), 1.f);
+    EXPECT_FLOAT_EQ(GameData::GetFloat(GameData::OPT_VOLUME_MUSIC, 1.f), 0.25f);
+    AudioListener::SetVolume(1.f);
+    AudioMixer::Reset();
 }
 
 TEST_F(ScreensTest, SettingsSwitchReadsAndStoresTheSoundFlag) {

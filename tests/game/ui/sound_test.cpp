@@ -27,7 +27,10 @@ protected:
         hit.name = "hit";
         hit.clip = AudioClip::Load("hit");
         hit.pitch = 0.8f;
-        m->sounds = {bgm, hit};
+        Sound chime;
+        chime.name = "coinLand";
+        chime.clip = AudioClip::Load("coinLand");
+        m->sounds = {bgm, hit, chime};
         g->SetActive(true);
         return m;
     }
@@ -115,6 +118,31 @@ TEST_F(SoundTest, PlayIgnoresPlayingSoundsAndSpreadsVolumeAndPitch) {
     m->Play("nothing", 0.f);
     ASSERT_FALSE(capture.Lines().empty());
     EXPECT_EQ(capture.Lines().back(), "Sound: nothing not found!");
+}
+
+// Coins landing in a quick row ring over each other, each a step higher; after a pause the run
+// starts at the bottom again.
+TEST_F(SoundTest, CoinChimesRingOverEachOtherAndClimbWithinARun) {
+    AudioManager* m = MakeManager();
+    AudioSource* chime = Source(m, "coinLand");
+    auto pitches = [&] {
+        std::vector<float> p;
+        for (const auto& o : chime->oneShots()) p.push_back(o.pitchScale);
+        return p;
+    };
+    for (int i = 0; i < 3; ++i) {
+        m->CoinLanded();
+        engine.RunFrames(6);  // 0.1 s apart
+    }
+    const std::vector<float> run = pitches();
+    ASSERT_EQ(run.size(), 3u) << "none cut short or dropped";
+    EXPECT_FLOAT_EQ(run[0], 1.f);
+    EXPECT_GT(run[1], run[0]);
+    EXPECT_GT(run[2], run[1]);
+
+    engine.RunFrames(60);
+    m->CoinLanded();
+    EXPECT_FLOAT_EQ(pitches().back(), 1.f) << "a new run after a pause";
 }
 
 }  // namespace

@@ -46,10 +46,18 @@ TEST_F(WidgetsTest, TipHoldsStillRisesAHundredThenGoes) {
     EXPECT_FALSE(later);
 }
 
-TEST_F(WidgetsTest, TipWithoutAManagerDoesNothing) {
-    FloatTipManager::inst.Reset();
-    FloatTipManager::Show("金币不足", 1.f);  // must not crash
-    SUCCEED();
+TEST_F(WidgetsTest, AManagerOnItsWayOutTakesNoTip) {
+    StartLevel(0);
+    GameObject* tips = At("FloatTips");
+    ASSERT_NE(tips, nullptr);
+    engine.Destroy(tips);  // as at a reload: gone at the end of the frame
+    FloatTipManager::Show("金币不足", 1.f);
+    EXPECT_EQ(tips->transform().childCount(), 0);
+    engine.Frame();
+    EXPECT_FALSE(FloatTipManager::inst);
+    const size_t objects = engine.objectCount();
+    FloatTipManager::Show("金币不足", 1.f);
+    EXPECT_EQ(engine.objectCount(), objects);
 }
 
 TEST_F(WidgetsTest, SwitchShowsOneOfItsTwoObjects) {

@@ -1,0 +1,124 @@
+#include "engine/audio/audio_stream.h"
+
+#include "engine/platform/log.h"
+
+#include <AL/al.h>
+#include <sndfile.h>
+
+#include <algorithm>
+
+namespace mv {
+namespace {
+
+SNDFILE* File(void* f) {
+    return static_cast<SNDFILE*>(f);
+}
+
+}  // namespace
+
+AudioStream::AudioStream(AudioClipPtr clip, unsigned voice)
+    : clip_(std::move(clip)), voice_(voice) {
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(clip_->file().c_str(), SFM_READ, &info);
+    if (!sf || info.channels != clip_->channels()) {
+        log::Warn("audio: cannot stream {0}: {1}", clip_->file().string(), sf_strerror(sf));
+        if (sf) sf_close(sf);
+        return;
+    }
+    // Decoded exactly as a whole clip would be.
+    sf_command(sf, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    file_ = sf;
+    alGetError();
+    alGenBuffers(kBuffers, buffers_.data());
+    if (alGetError() != AL_NO_ERROR) {
+        log::Warn("audio: no buffers to stream {0}", clip_->name());
+        buffers_.fill(0);
+    }
+    scratch_.resize(static_cast<size_t>(kBufferFrames) * clip_->channels());
+}
+
+AudioStream::~AudioStream() {
+    if (buffers_[0]) {
+        alSourceStop(voice_);
+        alSourcei(voice_, AL_BUFFER, 0);
+        alDeleteBuffers(kBuffers, buffers_.data());
+    }
+    if (file_) sf_close(File(file_));
+}
+
+bool AudioStream::Fill(unsigned buffer, bool loop) {
+    const int channels = clip_->channels();
+    const int64_t first = nextFrame_;
+    sf_count_t got = 0;
+    while (got < kBufferFrames) {
+        const sf_count_t read =
+            sf_readf_short(File(file_), scratch_.data() + got * channels, kBufferFrames - got);
+        if (read > 0) {
+            got += read;
+            nextFrame_ += read;
+            continue;
+        }
+        // The end of the file: on from the first frame when looping, in the same buffer.
+        if (!loop || nextFrame_ == 0 || sf_seek(File(file_), 0, SEEK_SET) < 0) {
+            exhausted_ = true;
+            break;
+        }
+        exhausted_ = false;
+        nextFrame_ = 0;
+    }
+    if (got == 0) return false;
+    const ALenum format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(buffer, format, scratch_.data(),
+                 static_cast<ALsizei>(got * channels * static_cast<sf_count_t>(sizeof(int16_t))),
+                 clip_->frequency());
+    ALuint id = buffer;
+    alSourceQueueBuffers(voice_, 1, &id);
+    queued_.push_back({buffer, first});
+    return true;
+}
+
+void AudioStream::Restart(int64_t frame, bool loop) {
+    if (!ok()) return;
+    alSourceStop(voice_);
+    alSourcei(voice_, AL_BUFFER, 0);
+    queued_.clear();
+    exhausted_ = false;
+    frame = std::clamp<int64_t>(frame, 0, clip_->samples());
+    if (sf_seek(File(file_), frame, SEEK_SET) < 0) {
+        sf_seek(File(file_), 0, SEEK_SET);
+        frame = 0;
+    }
+    nextFrame_ = frame;
+    for (unsigned buffer : buffers_)
+        if (!Fill(buffer, loop)) break;
+    alSourceRewind(voice_);
+}
+
+void AudioStream::Pump(bool loop, bool paused) {
+    if (!ok()) return;
+    ALint processed = 0;
+    alGetSourcei(voice_, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !queued_.empty(); --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(voice_, 1, &buffer);
+        queued_.pop_front();
+        if (!exhausted_ || loop) Fill(buffer, loop);
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice_, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED && !queued_.empty() && !paused) {
+        log::Warn("audio: {0} ran dry and goes on", clip_->name());
+        alSourcePlay(voice_);
+    }
+}
+
+double AudioStream::Position() const {
+    if (queued_.empty()) return 0.0;
+    ALint offset = 0;
+    alGetSourcei(voice_, AL_SAMPLE_OFFSET, &offset);
+    int64_t frame = queued_.front().firstFrame + offset;
+    if (clip_->samples() > 0) frame %= clip_->samples();
+    return static_cast<double>(frame) / clip_->frequency();
+}
+
+}  // namespace mv

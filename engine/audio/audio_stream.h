@@ -1,0 +1,59 @@
+#pragma once
+// Plays a streamed clip on one OpenAL voice: the file is decoded a buffer at a time into a short
+// queue, and each frame the buffers the voice has finished are refilled with what comes next.
+// Looping wraps the decoder back to the first frame inside the same buffer, so the loop point
+// is as seamless as the file itself. Made and used with its system's context current.
+
+#include "engine/audio/audio_clip.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace mv {
+
+class AudioStream {
+public:
+    // 4 × 16,384 frames: 1.5 s queued at 44.1 kHz, which carries the music over a scene load.
+    static constexpr int kBuffers = 4;
+    static constexpr int kBufferFrames = 16384;
+
+    AudioStream(AudioClipPtr clip, unsigned voice);
+    ~AudioStream();
+    AudioStream(const AudioStream&) = delete;
+    AudioStream& operator=(const AudioStream&) = delete;
+
+    // The file opened and the buffers made; false (with a log line) when not.
+    bool ok() const { return file_ != nullptr && buffers_[0] != 0; }
+    const AudioClipPtr& clip() const { return clip_; }
+
+    // Stops the voice, empties its queue and fills it again from `frame` on; the voice is left
+    // rewound (AL_INITIAL), ready to play.
+    void Restart(int64_t frame, bool loop);
+    // Refills what the voice has played. Starts the voice again if it ran dry while it should
+    // play (a frame longer than the queue), unless `paused`.
+    void Pump(bool loop, bool paused);
+    // Every frame of a clip that does not loop has been queued.
+    bool exhausted() const { return exhausted_; }
+    // Seconds into the clip of what the voice plays now.
+    double Position() const;
+
+private:
+    struct Queued {
+        unsigned buffer;
+        int64_t firstFrame;  // of the clip, at the buffer's start
+    };
+    bool Fill(unsigned buffer, bool loop);
+
+    AudioClipPtr clip_;
+    unsigned voice_;
+    void* file_ = nullptr;  // SNDFILE
+    std::array<unsigned, kBuffers> buffers_{};
+    std::deque<Queued> queued_;
+    std::vector<int16_t> scratch_;
+    int64_t nextFrame_ = 0;  // the decoder's place in the clip
+    bool exhausted_ = false;
+};
+
+}  // namespace mv

@@ -1,0 +1,188 @@
+#include "game/combat/rider_look.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/combat/enemy_controller.h"
+#include "game/combat/player_controller.h"
+#include "game/drawing/cart.h"
+#include "game/drawing/cart_shadow.h"
+#include "game/drawing/piece.h"
+
+#include <cmath>
+
+namespace mv {
+
+namespace {
+
+// Seat-local points: the rider sits on the seat's middle, the head above it.
+const Vec3 kShoulder[2] = {Vec3(0.08f, 1.0f, -0.2f), Vec3(0.08f, 1.0f, 0.2f)};
+const Vec3 kRestHand(0.3f, 0.55f, 0.f);
+constexpr float kArmWidth = 0.14f;
+constexpr float kFaceSize = 0.95f;  // head-local, the head being a unit sphere
+
+GameObject* Child(GameObject& parent, const std::string& name) {
+    Transform* t = parent.transform().Find(name);
+    return t ? t->gameObject() : nullptr;
+}
+
+GameObject* MakeMesh(Engine& e, GameObject& parent, const std::string& name,
+                     const std::string& mesh, const Color& color) {
+    GameObject* g = e.CreateGameObject(name, &parent.transform());
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->mesh = mesh;
+    r->material().SetColor(color);
+    return g;
+}
+
+const char* FaceSprite(RiderMood mood, bool foe) {
+    switch (mood) {
+        case RiderMood::strain:
+            return foe ? "Foe_Strain" : "Face_Strain";
+        case RiderMood::dizzy:
+            return foe ? "Foe_Dizzy" : "Face_Dizzy";
+        default:
+            return foe ? "Foe_Calm" : "Face_Calm";
+    }
+}
+
+}  // namespace
+
+RiderMood MoodFor(bool out, float dizzySecondsLeft, bool pushing) {
+    if (out || dizzySecondsLeft > 0.f) return RiderMood::dizzy;
+    return pushing ? RiderMood::strain : RiderMood::calm;
+}
+
+void RiderLook::Dress(GameObject& seat, bool foe) {
+    if (seat.GetComponent<RiderLook>()) return;
+    seat.AddComponent<RiderLook>()->foe = foe;
+}
+
+void RiderLook::Start() {
+    seat_ = GetComponent<Piece>();
+    lastHp_ = seat_ ? seat_->hp : 0.f;
+    Build();
+    if (Piece* seat = seat_.Get()) CartShadow::Attach(*seat);
+}
+
+void RiderLook::Build() {
+    GameObject& self = *gameObject();
+    Engine& e = engine();
+    GameObject* head = Child(self, "GameObject/Head");
+    if (head) {
+        GameObject* face = Child(*head, "Face");
+        if (!face) {
+            face = e.CreateGameObject("Face", &head->transform());
+            // Just in front of the sphere, towards the camera.
+            face->transform().SetLocalPosition(Vec3(0.08f, 0.f, -0.52f));
+            auto* s = face->AddComponent<SpriteRenderer>();
+            s->size = Vec2(kFaceSize);
+            s->sortingOrder = 1;
+        }
+        face_ = face->GetComponent<SpriteRenderer>();
+        const Transform* parent = self.transform().parent();
+        const Cart* cart = parent ? parent->gameObject()->GetComponent<Cart>() : nullptr;
+        if (cart && cart->isBoss && !Child(*head, "Hat")) {
+            // A boss wears a gold crown with red jewels and a royal cape.
+            GameObject* crown = MakeMesh(e, *head, "Hat", "cylinder", Color(1.f, 0.78f, 0.1f, 1.f));
+            crown->transform().SetLocalPosition(Vec3(0.f, 0.55f, 0.f));
+            crown->transform().SetLocalScale(Vec3(0.9f, 0.18f, 0.9f));
+            for (int i = 0; i < 5; ++i) {
+                const float a = (18.f + 36.f * static_cast<float>(i)) * kDeg2Rad;
+                GameObject* spike =
+                    MakeMesh(e, *crown, "Point", "sphere", Color(1.f, 0.78f, 0.1f, 1.f));
+                spike->transform().SetLocalPosition(
+                    Vec3(0.45f * std::cos(a), 1.4f, -0.45f * std::sin(a)));
+                spike->transform().SetLocalScale(Vec3(0.22f, 1.6f, 0.22f));
+            }
+            GameObject* jewel =
+                MakeMesh(e, *crown, "Jewel", "sphere", Color(0.9f, 0.1f, 0.2f, 1.f));
+            jewel->transform().SetLocalPosition(Vec3(0.f, 0.f, -0.5f));
+            jewel->transform().SetLocalScale(Vec3(0.25f, 1.2f, 0.1f));
+            GameObject* cape = MakeMesh(e, self, "Cape", "box", Color(0.5f, 0.1f, 0.6f, 1.f));
+            cape->transform().SetLocalPosition(Vec3(-0.22f, 0.75f, 0.1f));
+            cape->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, -12.f));
+            cape->transform().SetLocalScale(Vec3(0.12f, 0.9f, 0.55f));
+            // Its standard flies over the seat.
+            GameObject* pole =
+                MakeMesh(e, self, "Standard", "cylinder", Color(0.4f, 0.28f, 0.16f, 1.f));
+            pole->transform().SetLocalPosition(Vec3(-0.5f, 1.3f, 0.3f));
+            pole->transform().SetLocalScale(Vec3(0.07f, 1.05f, 0.07f));
+            GameObject* flag = MakeMesh(e, *pole, "Flag", "box", Color(0.5f, 0.1f, 0.6f, 1.f));
+            flag->transform().SetLocalPosition(Vec3(-6.f, 0.7f, 0.f));
+            flag->transform().SetLocalScale(Vec3(12.f, 0.5f, 0.5f));
+        }
+        if (!Child(*head, "Hat")) {
+            // A round iron helmet with a plume for the opponent, a soft cap for the player.
+            GameObject* hat =
+                MakeMesh(e, *head, "Hat", "sphere",
+                         foe ? Color(0.32f, 0.33f, 0.38f, 1.f) : Color(0.2f, 0.45f, 0.95f, 1.f));
+            hat->transform().SetLocalPosition(Vec3(0.f, 0.28f, 0.f));
+            hat->transform().SetLocalScale(foe ? Vec3(1.12f, 0.7f, 1.12f)
+                                               : Vec3(1.06f, 0.55f, 1.06f));
+            GameObject* top =
+                MakeMesh(e, *hat, "Top", foe ? "capsule" : "sphere",
+                         foe ? Color(0.85f, 0.15f, 0.15f, 1.f) : Color(1.f, 0.85f, 0.2f, 1.f));
+            top->transform().SetLocalPosition(Vec3(foe ? -0.15f : 0.f, 0.55f, 0.f));
+            top->transform().SetLocalScale(foe ? Vec3(0.18f, 0.3f, 0.18f) : Vec3(0.3f, 0.5f, 0.3f));
+        }
+    }
+    const Color sleeve = foe ? Color(0.45f, 0.16f, 0.16f, 1.f) : Color(0.95f, 0.8f, 0.6f, 1.f);
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = i == 0 ? "ArmBack" : "ArmFront";
+        GameObject* arm = Child(self, name);
+        if (!arm) arm = MakeMesh(e, self, name, "capsule", sleeve);
+        arms_[i] = arm;
+    }
+}
+
+bool RiderLook::Pushing() const {
+    const Transform* parent = transform().parent();
+    if (!parent) return false;
+    const GameObject* cart = parent->gameObject();
+    if (const auto* p = cart->GetComponent<PlayerController>()) return p->goDir != 0;
+    if (const auto* en = cart->GetComponent<EnemyController>()) return en->goDir != 0.f;
+    return false;
+}
+
+void RiderLook::PlaceArm(GameObject* arm, Vec3 shoulder, Vec3 hand) {
+    if (!arm) return;
+    Vec3 d = hand - shoulder;
+    d.z = 0.f;
+    const float len = std::max(glm::length(Vec2(d)), 0.05f);
+    Transform& t = arm->transform();
+    t.SetLocalPosition(shoulder + d * 0.5f);
+    t.SetLocalEulerAngles(Vec3(0.f, 0.f, std::atan2(d.y, d.x) * kRad2Deg - 90.f));
+    // A capsule is two units long: the arm runs from shoulder to hand.
+    t.SetLocalScale(Vec3(kArmWidth, 0.5f * len, kArmWidth));
+}
+
+void RiderLook::LateUpdate() {
+    const Piece* seat = seat_.Get();
+    if (seat) {
+        if (seat->hp < lastHp_) dizzy_ = kDizzySeconds;
+        lastHp_ = seat->hp;
+    }
+    dizzy_ = std::max(dizzy_ - engine().time().deltaTime, 0.f);
+    mood_ = MoodFor(seat && !seat->alive, dizzy_, Pushing());
+    if (SpriteRenderer* face = face_.Get()) face->sprite = FaceSprite(mood_, foe);
+
+    // Both hands on the weapon the seat carries, while it is in reach.
+    Vec3 hand = kRestHand;
+    const Transform* parent = transform().parent();
+    const Cart* cart = parent ? parent->gameObject()->GetComponent<Cart>() : nullptr;
+    const Piece* weapon = cart && !cart->weapons.empty() ? cart->weapons[0].Get() : nullptr;
+    if (weapon && weapon->alive) {
+        // The grip is a little behind the weapon's middle, along its length.
+        const Transform& w = weapon->transform();
+        const Vec3 grip = w.TransformPoint(Vec3(-0.75f, 0.f, 0.f));
+        const Vec3 local = transform().InverseTransformPoint(grip);
+        if (glm::distance(Vec2(local), Vec2(kShoulder[0])) < kReach) hand = local;
+    }
+    for (int i = 0; i < 2; ++i)
+        PlaceArm(arms_[i].Get(), kShoulder[i], hand + Vec3(0.f, 0.f, kShoulder[i].z));
+}
+
+}  // namespace mv
