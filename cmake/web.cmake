@@ -31,7 +31,14 @@ mossvale_web_library(PkgConfig::SDL2TTF LIBS SDL2_ttf freetype INCLUDES SDL2 fre
 mossvale_web_library(box2d::box2d LIBS box2d)
 mossvale_web_library(SQLite::SQLite3 LIBS sqlite3)
 mossvale_web_library(PkgConfig::SNDFILE LIBS sndfile)
+# Emscripten's OpenAL headers have the 1.1 names only; the audio code also names OpenAL Soft's
+# extensions (it asks for them at run time and finds them absent here), so it compiles against
+# Debian's OpenAL Soft headers, whose 1.1 part is what emscripten implements.
+file(COPY /usr/include/AL/al.h /usr/include/AL/alc.h /usr/include/AL/alext.h /usr/include/AL/efx.h
+  DESTINATION ${CMAKE_BINARY_DIR}/openal-headers/AL)
 mossvale_web_library(OpenAL::OpenAL OPTIONS -lopenal)
+set_property(TARGET OpenAL::OpenAL PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+  ${CMAKE_BINARY_DIR}/openal-headers)
 mossvale_web_library(fmt::fmt DEFINES FMT_HEADER_ONLY)
 mossvale_web_library(spdlog::spdlog DEFINES SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 mossvale_web_library(nlohmann_json::nlohmann_json)
