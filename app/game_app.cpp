@@ -4,12 +4,15 @@
 #include "app/balance.h"
 #include "app/desktop_session.h"
 #include "app/memory_log.h"
+#include "app/page_answers.h"
 
 #include "engine/core/engine.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_files.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/log.h"
+#include "engine/platform/main_loop.h"
+#include "engine/platform/page.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
@@ -23,8 +26,10 @@
 #include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
+#include "services/analytics/web_analytics.h"
 #include "services/geo/geo_client.h"
 #include "services/host/desktop_host.h"
+#include "services/host/web_host.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -85,10 +90,57 @@ void InstallStopHandlers() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-}  // namespace
+// In the browser the page keeps the analytics lines and plays the host; an automatic or silent
+// host (--host auto|off) is the desktop's there too.
+void InstallAnalytics(const std::string& dataDir, const std::optional<std::string>& cohort) {
+    if (page::Exists())
+        Analytics::Install(std::make_unique<WebAnalytics>(cohort));
+    else
+        Analytics::Install(std::make_unique<DesktopAnalytics>(dataDir, cohort));
+}
 
-int RunGame(const Options& options) {
-    std::string dataDir;
+void InstallHost(Engine& engine, HostMode mode, const std::string& channel) {
+    if (page::Exists() && mode == HostMode::Sim)
+        InstallWebHost();
+    else
+        InstallDesktopHost(engine, mode, channel);
+}
+
+// Everything a run of the game holds, on the heap: in the browser the frames are called by the
+// page long after RunGame's stack is gone.
+class GameRun final : public MainLoop {
+public:
+    explicit GameRun(const Options& options) : options_(options) {}
+    ~GameRun() override { StopAnsweringThePage(); }
+
+    // Sets the game up; an exit code when it cannot start.
+    std::optional<int> Start();
+    bool Frame() override;
+    int Finish() override;
+    bool paced() const override { return !options_.headless; }
+
+private:
+    Options options_;
+    std::string dataDir_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Window> window_;
+    RenderSystem* renderer_ = nullptr;
+    std::optional<DesktopSession> desktop_;
+    ScriptHooks hooks_;
+    Autoplay* autoplay_ = nullptr;
+    Balance* balance_ = nullptr;
+    int64_t frames_ = -1;
+    int64_t frame_ = 0;
+    int failedCode_ = 0;
+    std::vector<double> frameMs_;
+    // On the system clock, so that whoever started us can tell how long start-up took.
+    std::chrono::system_clock::time_point firstFrame_{};
+    std::chrono::steady_clock::time_point loopStart_, last_;
+};
+
+std::optional<int> GameRun::Start() {
+    const Options& options = options_;
+    std::string& dataDir = dataDir_;
     try {
         dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
         EnsureDirectory(dataDir);
@@ -108,7 +160,8 @@ int RunGame(const Options& options) {
         std::cerr << "mossvale: " << e.what() << "\n";
         return 1;
     }
-    Analytics::Install(std::make_unique<DesktopAnalytics>(dataDir, options.cohort));
+    page::OnHidden([] { PlayerPrefs::Save(); });
+    InstallAnalytics(dataDir, options.cohort);
     InstallStopHandlers();
 
     const std::string assets = AssetRoot(options);
@@ -134,7 +187,8 @@ int RunGame(const Options& options) {
     EngineOptions engineOptions;
     engineOptions.virtualClock = options.headless;
     engineOptions.seed = Seed(options);
-    Engine engine(engineOptions);
+    engine_ = std::make_unique<Engine>(engineOptions);
+    Engine& engine = *engine_;
     InstallSceneFiles(engine);
     Animator::SetClipRoot(assets);
 
@@ -147,14 +201,13 @@ int RunGame(const Options& options) {
         std::cerr << "mossvale: " << why << "\n";
         return 1;
     }
-    std::unique_ptr<Window> window;
     if (wantsWindow) {
         WindowOptions wo = DesktopWindowOptions(options);
         wo.visible = !options.headless;
         wo.requireDisplay = !options.headless;
         std::string why;
-        window = Window::Create(wo, why);
-        if (!window) {
+        window_ = Window::Create(wo, why);
+        if (!window_) {
             std::cerr << "mossvale: no window: " << why
                       << " (run with --headless to play without one)\n";
             return 1;
@@ -162,37 +215,34 @@ int RunGame(const Options& options) {
         PixelImage icon;
         std::string iconError;
         if (LoadPng(PathIn(assets, "Sprites/AppIcon.png"), icon, iconError))
-            window->SetIcon(icon);
+            window_->SetIcon(icon);
         else
             log::Warn("window icon: {0}", iconError);
-        window->SetQuitCallback([&engine] { engine.RequestQuit(); });
-        engine.AddSystem<WindowEvents>(*window);
+        window_->SetQuitCallback([&engine] { engine.RequestQuit(); });
+        engine.AddSystem<WindowEvents>(*window_);
     }
 
-    RenderSystem* renderer = nullptr;
-    ScriptHooks hooks;
-    hooks.worldToScreen = [](Vec2 world) -> std::optional<Vec2> {
+    hooks_.worldToScreen = [](Vec2 world) -> std::optional<Vec2> {
         const Camera* camera = Camera::main();
         if (!camera) return std::nullopt;
         const Vec3 p = camera->WorldToScreenPoint({world.x, world.y, 0.f});
         return Vec2(p.x, p.y);
     };
-    hooks.locate = LocateClickTarget;
-    hooks.screenshot = [&renderer](const std::string& file) {
+    hooks_.locate = LocateClickTarget;
+    hooks_.screenshot = [this](const std::string& file) {
         std::string why;
-        if (renderer && renderer->SaveScreenshot(file, why)) return true;
-        log::Error("screenshot {0}: {1}", file, renderer ? why : std::string("no renderer"));
+        if (renderer_ && renderer_->SaveScreenshot(file, why)) return true;
+        log::Error("screenshot {0}: {1}", file, renderer_ ? why : std::string("no renderer"));
         return false;
     };
-    hooks.dump = [&engine](const std::string& file) { return WriteGameState(engine, file); };
+    hooks_.dump = [&engine](const std::string& file) { return WriteGameState(engine, file); };
     if (!options.script.empty())
-        engine.AddSystem<InputScriptSystem>(engine, std::move(script), hooks);
+        engine.AddSystem<InputScriptSystem>(engine, std::move(script), hooks_);
+    AnswerThePage(engine, hooks_);
 
-    Autoplay* autoplay = nullptr;
     if (options.autoplay > 0)
-        autoplay = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
+        autoplay_ = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
 
-    Balance* balance = nullptr;
     if (!options.balance.empty()) {
         std::vector<BalanceCase> cases;
         std::string why;
@@ -200,7 +250,7 @@ int RunGame(const Options& options) {
             std::cerr << "mossvale: " << why << "\n";
             return 2;
         }
-        balance = engine.AddSystem<Balance>(engine, std::move(cases), engineOptions.seed);
+        balance_ = engine.AddSystem<Balance>(engine, std::move(cases), engineOptions.seed);
     }
 
     if (options.memoryLog) engine.AddSystem<MemoryLog>(engine);
@@ -209,17 +259,16 @@ int RunGame(const Options& options) {
     systems.audioDevice = !options.headless;
     systems.devAids = options.dev;
     AddGameSystems(engine, systems);
-    renderer = engine.AddSystem<RenderSystem>(engine, window.get());
-    std::optional<DesktopSession> desktop;
-    if (window && !options.headless) desktop.emplace(*window, renderer, dataDir);
+    renderer_ = engine.AddSystem<RenderSystem>(engine, window_.get());
+    if (window_ && !options.headless) desktop_.emplace(*window_, renderer_, dataDir);
     if (options.dev)
-        engine.AddSystem<DevOverlay>(engine, *renderer,
+        engine.AddSystem<DevOverlay>(engine, *renderer_,
                                      [&engine] { return DevPanelLines(engine); });
 
     const auto hostMode = ParseHostMode(options.host);
-    InstallDesktopHost(
-        engine, hostMode ? *hostMode : DefaultHostMode(options.headless, options.autoplay > 0),
-        options.channel);
+    InstallHost(engine,
+                hostMode ? *hostMode : DefaultHostMode(options.headless, options.autoplay > 0),
+                options.channel);
     if (!options.geoEndpoint.empty()) geo::SetEndpoint(options.geoEndpoint);
 
     const std::string scene = options.scene.empty() ? "Loading" : options.scene;
@@ -229,44 +278,53 @@ int RunGame(const Options& options) {
         return 1;
     }
 
-    int64_t frames = options.frames;
-    if (!options.screenshot.empty() && frames < 0) frames = 1;
-    std::vector<double> frameMs;
-    // On the system clock, so that whoever started us can tell how long start-up took.
-    std::chrono::system_clock::time_point firstFrame{};
-    const auto loopStart = std::chrono::steady_clock::now();
-    auto last = loopStart;
-    for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
-        if (frames >= 0 && frame >= frames) break;
-        if (stopSignalled) break;
-        if (desktop) desktop->BeforeFrame(engine);
-        engine.Frame();
-        if (desktop) desktop->AfterFrame();
-        if (!engine.failedSceneLoad().empty()) {
-            std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
-            return 1;
-        }
-        if (frame == 0) firstFrame = std::chrono::system_clock::now();
-        if (options.fpsReport) {
-            const auto now = std::chrono::steady_clock::now();
-            frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-        }
+    frames_ = options.frames;
+    if (!options.screenshot.empty() && frames_ < 0) frames_ = 1;
+    loopStart_ = last_ = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
+
+bool GameRun::Frame() {
+    Engine& engine = *engine_;
+    if (engine.quitRequested()) return false;
+    if (frames_ >= 0 && frame_ >= frames_) return false;
+    if (stopSignalled) return false;
+    if (desktop_) desktop_->BeforeFrame(engine);
+    engine.Frame();
+    if (desktop_) desktop_->AfterFrame();
+    if (!engine.failedSceneLoad().empty()) {
+        std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
+        failedCode_ = 1;
+        return false;
     }
+    if (frame_ == 0) firstFrame_ = std::chrono::system_clock::now();
+    if (options_.fpsReport) {
+        const auto now = std::chrono::steady_clock::now();
+        frameMs_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+        last_ = now;
+    }
+    ++frame_;
+    return true;
+}
+
+int GameRun::Finish() {
+    const Options& options = options_;
+    Engine& engine = *engine_;
+    if (failedCode_) return failedCode_;
     const double wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
-    int code = balance && balance->failed() ? 1 : 0;
-    if (autoplay) {
-        std::printf("%s\n", autoplay->Summary().c_str());
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
+    int code = balance_ && balance_->failed() ? 1 : 0;
+    if (autoplay_) {
+        std::printf("%s\n", autoplay_->Summary().c_str());
         std::printf("played %.1f game seconds in %.3f s\n", engine.time().unscaledTime,
                     wallSeconds);
     }
-    if (!options.screenshot.empty() && !hooks.screenshot(options.screenshot)) code = 1;
+    if (!options.screenshot.empty() && !hooks_.screenshot(options.screenshot)) code = 1;
     if (!options.dumpState.empty() && !WriteGameState(engine, options.dumpState)) code = 1;
     if (options.fpsReport) {
-        PrintFrameTimes(std::move(frameMs));
+        PrintFrameTimes(std::move(frameMs_));
         std::printf("first frame drawn at %.6f s since the epoch\n",
-                    std::chrono::duration<double>(firstFrame.time_since_epoch()).count());
+                    std::chrono::duration<double>(firstFrame_.time_since_epoch()).count());
     }
     if (options.memoryLog) PrintPeakMemory();
     PlayerPrefs::Save();
@@ -276,6 +334,14 @@ int RunGame(const Options& options) {
         if (code == 0) code = 1;
     }
     return code;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    auto run = std::make_unique<GameRun>(options);
+    if (auto code = run->Start()) return *code;
+    return RunMainLoop(std::move(run));
 }
 
 }  // namespace mv::app

@@ -5,8 +5,9 @@
 //   Routine Blink() { while (true) { co_await WaitSeconds(0.5f); Toggle(); } }
 //   StartRoutine(Blink());
 
+#include "engine/platform/coroutine.h"
+
 #include <atomic>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -6,6 +6,7 @@
 #include "engine/data/resources.h"
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -495,9 +496,9 @@ json ParseJsonText(std::string_view text, const std::string& source) {
 json ReadJsonFile(const std::filesystem::path& file, const std::string& source) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(source + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseJsonText(text.view(), source);  // an opponent's file is 100 kB: no copy of it
+    // Read straight into one string: the web's library has no stringstream view.
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ParseJsonText(text, source);
 }
 
 std::shared_ptr<const json> ReadJsonFileKept(const std::filesystem::path& file,

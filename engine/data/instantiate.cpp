@@ -53,9 +53,11 @@ void CloneObjects(Engine& engine, const std::vector<Node>& nodes, Transform* par
         for (const auto& c : from.components()) {
             if (c->isDestroying()) continue;
             const TypeInfo* info = TypeRegistry::Of(*c);
-            if (!info || !info->create)
+            if (!info || !info->create) {
+                const Component& component = *c;
                 throw ContentError("Instantiate \"" + from.name + "\": component type " +
-                                   typeid(*c).name() + " is not registered");
+                                   typeid(component).name() + " is not registered");
+            }
             Component* copy = to->AddComponent(info->create());
             copy->SetEnabled(c->enabled());
             map.clones[c.get()] = copy;

@@ -21,6 +21,7 @@
 #include <variant>
 
 #include "engine/platform/log.h"
+#include "engine/platform/page.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/preferences_batch.h"
@@ -167,6 +168,16 @@ public:
         std::unique_lock lock(mutex_);
         const uint64_t target = queued_;
         if (written_ >= target) return true;
+        if (page::Exists()) {
+            // The page has no threads: write here and now.
+            lock.unlock();
+            {
+                std::lock_guard db(dbMutex_);
+                WritePending(kBusyTimeoutMs);
+            }
+            lock.lock();
+            return written_ >= target;
+        }
         const uint64_t failuresBefore = failures_;
         retryNow_ = true;
         EnsureWriter();
@@ -203,7 +214,9 @@ private:
             std::lock_guard lock(mutex_);
             batch.id = ++queued_;
             pending_.Absorb(std::move(batch));
-            if (!(now && problem_.empty() && db.try_lock())) {
+            // The page has no writer thread, so it writes at once, failures or not.
+            if (page::Exists()) now = true;
+            if (!(now && (problem_.empty() || page::Exists()) && db.try_lock())) {
                 retryNow_ = retryNow_ || now;
                 EnsureWriter();
                 wake_.notify_all();
@@ -228,6 +241,7 @@ private:
     // writes all go through at once, never needs it. Called with mutex_ held, on the thread
     // that owns the store.
     void EnsureWriter() {
+        if (page::Exists()) return;  // single-threaded: the next Save tries again
         if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
     }
 
@@ -249,6 +263,7 @@ private:
             written_ = std::max(written_, batch.id);
             if (!problem_.empty()) log::Info("preferences saved to '{}' again", path_);
             problem_.clear();
+            page::PersistFiles();
         } else {
             // Newer changes win over the failed ones; all of them are tried again.
             batch.Absorb(std::move(pending_));

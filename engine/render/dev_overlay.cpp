@@ -1,6 +1,7 @@
 #include "engine/render/dev_overlay.h"
 
 #include "engine/core/time.h"
+#include "engine/platform/gl.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 
@@ -21,7 +22,7 @@ DevOverlay::DevOverlay(Engine& engine, RenderSystem& renderer, Lines lines)
     io.IniFilename = nullptr;  // nothing of the panel is worth keeping on disk
     io.FontGlobalScale = 1.5f;
     ImGui::StyleColorsDark();
-    ready_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+    ready_ = ImGui_ImplOpenGL3_Init(gl::kGlslVersion);
     if (!ready_) {
         ImGui::DestroyContext();
         return;

@@ -1,11 +1,11 @@
 #include "engine/render/font_atlas.h"
 
+#include "engine/platform/font_files.h"
+#include "engine/platform/gl.h"
 #include "engine/platform/log.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,32 +63,7 @@ void FontAtlas::Close() {
 
 std::string FontAtlas::FindFontFile(const std::string& language) {
     if (const char* env = std::getenv("MOSSVALE_FONT"); env && *env) return env;
-    // fontconfig speaks in its own language tags.
-    const std::string tag = language == "zh" ? "zh-cn" : language;
-    if (!FcInit()) return {};
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcLangSet* wanted = FcLangSetCreate();
-    FcLangSetAdd(wanted, reinterpret_cast<const FcChar8*>(tag.c_str()));
-    FcPatternAddLangSet(pattern, FC_LANG, wanted);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::string file;
-    if (match) {
-        FcChar8* path = nullptr;
-        FcLangSet* has = nullptr;
-        // fontconfig always answers with some font; only one that covers the language will do.
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-            FcPatternGetLangSet(match, FC_LANG, 0, &has) == FcResultMatch &&
-            FcLangSetHasLang(has, reinterpret_cast<const FcChar8*>(tag.c_str())) == FcLangEqual &&
-            std::filesystem::exists(reinterpret_cast<const char*>(path)))
-            file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcLangSetDestroy(wanted);
-    FcPatternDestroy(pattern);
-    return file;
+    return FindSystemFont(language);
 }
 
 bool FontAtlas::Open(std::string& error, const std::string& language) {
@@ -235,6 +210,18 @@ void FontAtlas::Layout(const std::string& utf8, float pixelSize, Vec2 rectSize, 
     }
 }
 
+namespace {
+
+// Where single-channel textures cannot be swizzled: luminance-alpha pairs, white with the
+// glyph's coverage as alpha (half the memory of RGBA).
+std::vector<uint8_t> WhiteWithAlpha(const uint8_t* alpha, size_t count) {
+    std::vector<uint8_t> out(count * 2, 255);
+    for (size_t i = 0; i < count; ++i) out[i * 2 + 1] = alpha[i];
+    return out;
+}
+
+}  // namespace
+
 unsigned FontAtlas::Upload() {
     if (!font_) return 0;
     if (!texture_) {
@@ -243,10 +230,18 @@ unsigned FontAtlas::Upload() {
         texture_ = t;
         glBindTexture(GL_TEXTURE_2D, t);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     pixels_.data());
-        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        if constexpr (gl::kHasTextureSwizzle) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED,
+                         GL_UNSIGNED_BYTE, pixels_.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        } else {
+            const auto rows = WhiteWithAlpha(pixels_.data(), pixels_.size());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kAtlasSize, kAtlasSize, 0,
+                         GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, rows.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -257,9 +252,16 @@ unsigned FontAtlas::Upload() {
     } else if (dirtyMaxY_ > dirtyMinY_) {
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyMinY_, kAtlasSize, dirtyMaxY_ - dirtyMinY_,
-                        GL_RED, GL_UNSIGNED_BYTE,
-                        &pixels_[static_cast<size_t>(dirtyMinY_) * kAtlasSize]);
+        const uint8_t* first = &pixels_[static_cast<size_t>(dirtyMinY_) * kAtlasSize];
+        const int rowCount = dirtyMaxY_ - dirtyMinY_;
+        if constexpr (gl::kHasTextureSwizzle) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyMinY_, kAtlasSize, rowCount, GL_RED,
+                            GL_UNSIGNED_BYTE, first);
+        } else {
+            const auto rows = WhiteWithAlpha(first, static_cast<size_t>(rowCount) * kAtlasSize);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyMinY_, kAtlasSize, rowCount,
+                            GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, rows.data());
+        }
         glGenerateMipmap(GL_TEXTURE_2D);
         dirtyMinY_ = kAtlasSize;
         dirtyMaxY_ = 0;

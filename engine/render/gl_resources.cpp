@@ -1,9 +1,8 @@
 #include "engine/render/gl_resources.h"
 
 #include "engine/data/resources.h"
+#include "engine/platform/gl.h"
 #include "engine/platform/log.h"
-
-#include <epoxy/gl.h>
 
 #include <cstddef>
 
@@ -33,9 +32,11 @@ void SpriteBatch::Triangle(unsigned texture, const SpriteVertex& a, const Sprite
 
 namespace {
 
+// `source` has no #version line: the prelude of the GL in use goes first.
 unsigned Compile(GLenum kind, const char* source, std::string& error) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {gl::kGlslPrelude, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

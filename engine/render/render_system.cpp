@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/data/text_catalogue.h"
+#include "engine/platform/gl.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
@@ -16,7 +17,6 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/window.h"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -26,8 +26,7 @@ namespace mv {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat3 uNormal;
@@ -38,8 +37,7 @@ void main() {
 })";
 
 // One directional light, no shadows: faces towards it are bright, faces away keep 55 %.
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* kLitFragment = R"(in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uLight;
 out vec4 fragColor;
@@ -48,8 +46,7 @@ void main() {
     fragColor = vec4(uColor.rgb * (0.55 + 0.45 * d), uColor.a);
 })";
 
-const char* kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kSpriteVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uMvp;
@@ -61,8 +58,7 @@ void main() {
     gl_Position = uMvp * vec4(aPosition, 1.0);
 })";
 
-const char* kSpriteFragment = R"(#version 330 core
-in vec2 vUv;
+const char* kSpriteFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;

@@ -2,12 +2,12 @@
 
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/platform/gl.h"
 #include "engine/platform/log.h"
 #include "engine/render/driver_leaks.h"
 #include "engine/render/image.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <charconv>
@@ -59,9 +59,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl::kContextMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kContextMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gl::kEmbeddedProfile
+                                                         ? SDL_GL_CONTEXT_PROFILE_ES
+                                                         : SDL_GL_CONTEXT_PROFILE_CORE);
+    if (gl::kEmbeddedProfile) SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Depth and multisampling live in the renderer's own framebuffer.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -103,16 +106,18 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no ") + gl::kContextName + " context: " + SDL_GetError();
         return nullptr;  // the destructor closes the window
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
-    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) {
+    if (gl::kPagePacesFrames) {
+        // Nothing to ask for, and nothing to ask it of before the page runs the frames.
+    } else if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) {
         log::Info("vsync not available: {}", SDL_GetError());
     } else if (!options.vsync) {
         SDL_GL_SetSwapInterval(0);
     }
-    w->vsync_ = SDL_GL_GetSwapInterval() != 0;
+    w->vsync_ = gl::kPagePacesFrames || SDL_GL_GetSwapInterval() != 0;
     w->fullscreen_ = options.fullscreen;
     Screen::ReportFullScreen(w->fullscreen_);
     Window* raw = w.get();

@@ -48,15 +48,19 @@ void DesktopAnalytics::SetCohortSetting(const std::string& cohort) {
     Write(AnalyticsCall::CohortSetting(cohort));
 }
 
+bool DesktopAnalytics::Record(const std::string& line) {
+    if (!out_.is_open()) return false;
+    out_ << line << '\n';
+    out_.flush();
+    return out_.good();
+}
+
 void DesktopAnalytics::Write(const AnalyticsCall& call) {
+    // Texts that are not valid UTF-8 are written with replacement characters, never thrown.
+    const std::string line =
+        call.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     // A report that cannot be kept changes nothing in play: say so once and go on.
-    if (out_.is_open()) {
-        // Texts that are not valid UTF-8 are written with replacement characters, never thrown.
-        out_ << call.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-             << '\n';
-        out_.flush();
-        if (out_.good()) return;
-    }
+    if (Record(line)) return;
     if (!warned_) {
         warned_ = true;
         log::Warn("analytics: cannot write {0}; events are not kept", path_);

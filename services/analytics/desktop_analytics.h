@@ -34,6 +34,13 @@ public:
     void CloseCohortMenu() { cohortMenuRequested_ = false; }
     const std::string& eventsPath() const { return path_; }
 
+protected:
+    // No events file: a subclass keeps the lines (Record).
+    explicit DesktopAnalytics(std::optional<std::string> commandLineCohort)
+        : commandLineCohort_(std::move(commandLineCohort)) {}
+    // Keeps one call's line; false when it could not be kept.
+    virtual bool Record(const std::string& line);
+
 private:
     void Write(const AnalyticsCall& call);
 

@@ -227,21 +227,6 @@ HttpClient& Client() {
 
 }  // namespace
 
-void HttpRequest::Finish(HttpResponse response) {
-    result_ = std::move(response);
-    done_.store(true, std::memory_order_release);
-    if (auto onDone = std::move(onDone_)) {
-        // A throw here would end the program from the worker thread.
-        try {
-            onDone(result_);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "HTTP completion of %s threw: %s\n", url_.c_str(), e.what());
-        } catch (...) {
-            std::fprintf(stderr, "HTTP completion of %s threw\n", url_.c_str());
-        }
-    }
-}
-
 const char* RedirectProtocolsFor(const std::string& url) {
     const bool secure = url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
     return secure ? "https" : "http,https";
