@@ -20,6 +20,7 @@
 #include <thread>
 #include <variant>
 
+#include "engine/platform/directory_lock.h"
 #include "engine/platform/log.h"
 #include "engine/platform/page.h"
 #include "engine/platform/paths.h"
@@ -33,7 +34,6 @@ using prefs::Batch;
 using prefs::Value;
 
 constexpr const char* kStoreFileName = "prefs.sqlite3";
-constexpr const char* kLockFileName = "mossvale.lock";
 // How long the writer waits for another program (sqlite3 in a terminal) to let go of the file.
 constexpr int kBusyTimeoutMs = 1000;
 // How long Save waits for a file locked by another program before leaving the write to the
@@ -45,51 +45,6 @@ constexpr auto kRetryInterval = std::chrono::seconds(1);
 constexpr auto kFlushWait = std::chrono::seconds(5);
 // The game stores small values; a longer one was not written by it and is not read.
 constexpr int kMaxValueBytes = 1 << 20;
-
-// An advisory lock on the data directory, held while the store is open. SQLite's own locking
-// would let two games share the file and overwrite each other's saves.
-class DirectoryLock {
-public:
-    explicit DirectoryLock(const std::string& directory) {
-        const std::string path = PathIn(directory, kLockFileName);
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0) {
-            throw PreferencesError("cannot open lock file '" + path + "': " + std::strerror(errno));
-        }
-        if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            const std::string holder = ReadHolder();
-            close(fd_);
-            if (error == EWOULDBLOCK) {
-                throw PreferencesError("the data directory '" + directory +
-                                       "' is in use by another Mossvale process" + holder +
-                                       "; close it or choose another data directory");
-            }
-            throw PreferencesError("cannot lock '" + path + "': " + std::strerror(error));
-        }
-        // The holder's pid, so the next one to try can say who has it.
-        const std::string pid = std::to_string(getpid()) + "\n";
-        if (ftruncate(fd_, 0) == 0) {
-            [[maybe_unused]] ssize_t n = pwrite(fd_, pid.data(), pid.size(), 0);
-        }
-    }
-    ~DirectoryLock() {
-        if (fd_ >= 0) close(fd_);  // closing releases the lock
-    }
-    DirectoryLock(const DirectoryLock&) = delete;
-    DirectoryLock& operator=(const DirectoryLock&) = delete;
-
-private:
-    std::string ReadHolder() const {
-        char buffer[32] = {};
-        const ssize_t n = pread(fd_, buffer, sizeof buffer - 1, 0);
-        if (n <= 0) return {};
-        const long pid = std::strtol(buffer, nullptr, 10);
-        return pid > 0 ? " (pid " + std::to_string(pid) + ")" : std::string();
-    }
-
-    int fd_ = -1;
-};
 
 bool ParseWhole(std::string_view text, long long* out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);

@@ -84,12 +84,13 @@ TEST(Cli, AnEmptyDataDirectoryIsRefusedNotTakenForTheDefault) {
 }
 
 TEST(Cli, ProgressThatCouldNotBeSavedEndsTheRunWithAFailure) {
-    // A file size limit stands in for a disk that fills up once the store is open.
+    // A file size limit stands in for a disk that fills up once the store is open; eight levels
+    // of saves grow the store's log past it however fast the machine plays them.
     const auto dataDir =
         std::filesystem::temp_directory_path() / ("mossvale-cli-full-" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
     const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 200; exec " +
-                                std::string(MOSSVALE_BINARY) + " --headless --seed 1 --autoplay 2" +
+                                std::string(MOSSVALE_BINARY) + " --headless --seed 1 --autoplay 8" +
                                 " --data-dir " + dataDir.string() + "\" 2>&1";
     FILE* p = popen(command.c_str(), "r");
     std::array<char, 4096> buf;
