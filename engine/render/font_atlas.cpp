@@ -1,6 +1,7 @@
 #include "engine/render/font_atlas.h"
 
 #include "engine/platform/log.h"
+#include "engine/render/driver_leaks.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -65,6 +66,8 @@ std::string FontAtlas::FindFontFile(const std::string& language) {
     if (const char* env = std::getenv("MOSSVALE_FONT"); env && *env) return env;
     // fontconfig speaks in its own language tags.
     const std::string tag = language == "zh" ? "zh-cn" : language;
+    // fontconfig keeps its configuration and caches for the life of the process.
+    DriverLeakGuard guard;
     if (!FcInit()) return {};
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     FcLangSet* wanted = FcLangSetCreate();
