@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kFps = 60;
 constexpr float kGiveUpSeconds = 30.f;  // a fight still on after this is unfinished
-constexpr float kCoinSeconds = 2.f;     // coins of the last breaks are spawned and caught by then
+constexpr float kCoinSeconds = 3.f;     // coins of the last breaks are spawned and caught by then
 constexpr int kRampFrames = 20;         // frames of the forward drag to full throttle
 constexpr float kRampPixels = 15.f;     // per frame: 300 px, three times full throttle
 

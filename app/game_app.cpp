@@ -1,8 +1,8 @@
 #include "app/game_app.h"
 
 #include "app/autoplay.h"
-#include "app/desktop_session.h"
 #include "app/balance.h"
+#include "app/desktop_session.h"
 #include "app/memory_log.h"
 
 #include "engine/core/engine.h"
@@ -26,7 +26,9 @@
 #include "services/geo/geo_client.h"
 #include "services/host/desktop_host.h"
 
+#include <signal.h>
 #include <unistd.h>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,22 @@ void PrintFrameTimes(std::vector<double> ms) {
                 ms.size(), at(0.5), at(0.9), at(0.99), ms.back());
 }
 
+// SIGTERM and SIGINT end the run as a quit would, so what was set reaches the disk. SDL keeps
+// these handlers when it finds them in place.
+std::atomic<bool> stopSignalled{false};
+
+void OnStopSignal(int) {
+    stopSignalled = true;
+}
+
+void InstallStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -91,6 +109,7 @@ int RunGame(const Options& options) {
         return 1;
     }
     Analytics::Install(std::make_unique<DesktopAnalytics>(dataDir, options.cohort));
+    InstallStopHandlers();
 
     const std::string assets = AssetRoot(options);
     if (assets.empty() || !std::filesystem::is_directory(assets)) {
@@ -219,6 +238,7 @@ int RunGame(const Options& options) {
     auto last = loopStart;
     for (int64_t frame = 0; !engine.quitRequested(); ++frame) {
         if (frames >= 0 && frame >= frames) break;
+        if (stopSignalled) break;
         if (desktop) desktop->BeforeFrame(engine);
         engine.Frame();
         if (desktop) desktop->AfterFrame();
@@ -250,6 +270,11 @@ int RunGame(const Options& options) {
     }
     if (options.memoryLog) PrintPeakMemory();
     PlayerPrefs::Save();
+    // Progress the player believes saved must not vanish with a success code.
+    if (!PlayerPrefs::Flush()) {
+        std::cerr << "mossvale: the last save failed: " << PlayerPrefs::SaveProblem() << "\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }
 

@@ -57,6 +57,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    // An empty path would quietly mean the default directory: the real save.
+    if (cli.count("--data-dir") > 0 && o.dataDir.empty()) {
+        std::cerr << "--data-dir: an empty path names no directory\n";
+        return 2;
+    }
     o.seedGiven = cli.count("--seed") > 0;
     if (cli.count("--cohort") > 0) o.cohort = cohort;
     if (!window.empty()) {

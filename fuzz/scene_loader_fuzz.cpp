@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mv::RegisterGameTypes();
@@ -19,12 +20,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const nlohmann::json node = nlohmann::json::parse(data, data + size, nullptr, false);
-    if (node.is_discarded()) return 0;
     mv::log::Capture quiet;
     {
         mv::Engine engine;
         try {
+            // The bytes go through the loader's own parse, as a file's would.
+            const nlohmann::json node = mv::ParseJsonText(
+                std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
             if (node.is_object() && node.contains("objects")) {
                 mv::ParseSceneObjects(engine, node, "fuzz");
                 engine.Frame();

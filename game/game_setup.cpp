@@ -17,8 +17,10 @@
 #include "game/combat/combat_types.h"
 #include "game/drawing/drawing_types.h"
 #include "game/economy/economy_types.h"
+#include "game/effects/effects_types.h"
 #include "game/flow/flow_types.h"
 #include "game/host/host_types.h"
+#include "game/ui/save_problem_tip.h"
 #include "game/ui/ui_types.h"
 
 namespace mv {
@@ -38,6 +40,7 @@ void RegisterGameTypes() {
     RegisterGameUiTypes();
     RegisterEconomyTypes();
     RegisterHostTypes();
+    RegisterEffectsTypes();
 }
 
 void AddGameSystems(Engine& engine, const SystemOptions& options) {
@@ -55,6 +58,7 @@ void AddGameSystems(Engine& engine, const SystemOptions& options) {
     AudioOptions audio;
     audio.openDevice = options.audioDevice;
     engine.AddSystem<AudioSystem>(engine, audio);
+    engine.AddSystem<SaveProblemTip>();
 }
 
 }  // namespace mv

@@ -24,6 +24,7 @@ BLUE = "#1E88E5"
 RED = "#E53935"
 GOLD = "#FFC107"
 GRAY = "#78909C"
+INK = "#2B1D14E6"  # the dark rim of labels that sit on the world, not on a panel
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stretch=False):
@@ -50,9 +51,12 @@ def image(color=WHITE, sprite="", raycast=True):
     return {"type": "Image", "fields": f}
 
 
-def text(t, size=56, color=WHITE, align="MiddleCenter"):
-    return {"type": "Text", "fields": {"text": t, "fontSize": size, "color": color,
-                                        "alignment": align, "wrap": False}}
+def text(t, size=56, color=WHITE, align="MiddleCenter", outline=0, outline_color=None):
+    f = {"text": t, "fontSize": size, "color": color, "alignment": align, "wrap": False}
+    if outline:
+        f["outlineColor"] = outline_color or INK
+        f["outlineWidth"] = outline
+    return {"type": "Text", "fields": f}
 
 
 def node(name, comps, children=None, active=True):
@@ -66,8 +70,9 @@ def node(name, comps, children=None, active=True):
 
 
 def label(name, t, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 90), font=56, color=WHITE,
-          align="MiddleCenter", active=True, pivot=(0.5, 0.5)):
-    return node(name, [rect(anchor, pos, size, pivot), text(t, font, color, align)], active=active)
+          align="MiddleCenter", active=True, pivot=(0.5, 0.5), outline=0):
+    return node(name, [rect(anchor, pos, size, pivot), text(t, font, color, align, outline)],
+                active=active)
 
 
 def turned(n, degrees):
@@ -89,22 +94,29 @@ def ui_call(operation, target=None, target_type=None, argument=None):
 
 
 def button(name, caption, anchor, pos, size, color, calls, font=64, active=True, sprite="roundrect",
-           extra_children=None):
+           extra_children=None, extra=None):
     children = [label("Text", caption, size=(size[0] - 20, size[1] - 10), font=font)]
     if extra_children:
         children = extra_children + children
     return node(name, [rect(anchor, pos, size), image(color, sprite),
-                       {"type": "Button", "fields": {"onClick": calls}}], children, active)
+                       {"type": "Button", "fields": {"onClick": calls}}] + (extra or []),
+                children, active)
 
 
-def video_button(name, caption, anchor, pos, size, color, calls, active=True, font=56):
+# The button that is the next step swells gently a moment after it shows.
+PULSE = {"type": "Pulse"}
+
+
+def video_button(name, caption, anchor, pos, size, color, calls, active=True, font=56,
+                 extra=None):
     """A rewarded offer: a play mark at the left says a video comes first."""
     mark = node("VideoMark", [rect((0, 0.5), (70, 0), (76, 76)), image("#FFFFFF40", "circle",
                                                                        False)],
                 [turned(node("Play", [rect(size=(40, 40)), image(WHITE, "triangle", False)]), -90)])
     kids = [mark, label("Text", caption, pos=(40, 0), size=(size[0] - 150, size[1] - 10), font=font)]
     return node(name, [rect(anchor, pos, size), image(color, "roundrect"),
-                       {"type": "Button", "fields": {"onClick": calls}}], kids, active)
+                       {"type": "Button", "fields": {"onClick": calls}}] + (extra or []), kids,
+                active)
 
 
 def coin_icon(name, anchor, pos, size):
@@ -112,10 +124,10 @@ def coin_icon(name, anchor, pos, size):
     return node(name, [rect(anchor, pos, (size, size)), image(WHITE, "Coin", False)])
 
 
-def coin_counter(name, caption_name, anchor=(1, 1), pos=(-30, -40)):
-    """A coin icon and the count, at the top right of a screen."""
+def coin_counter(name, caption_name, anchor=(1, 1), pos=(-30, -40), blocks=False):
+    """A coin icon and the count, at the top right of a screen. `blocks`: strokes stop at it."""
     return node(name, [rect(anchor, pos, (380, 112), pivot=(1, 1)), image("#00000066", "roundrect",
-                                                                          False)],
+                                                                          blocks)],
                 [coin_icon("CoinIcon", (0, 0.5), (60, 0), 80),
                  # Centred so the left-aligned count starts beside the icon, not under it.
                  label(caption_name, "0", (0, 0.5), (240, 0), (240, 100), 62, WHITE, "MiddleLeft")])
@@ -153,6 +165,11 @@ def panel(name, size, pos=(0, 0), children=None, color=DARK):
     return node(name, [rect(size=size, pos=pos), image(color, "roundrect")], children)
 
 
+W = "WinLayer/"
+D = "DrawLayer/"
+P = "GameplayLayer/"
+O = "GameoverLayer/"
+
 # A clip's alpha fades a node with its children only through a canvas group.
 FADES = {"type": "CanvasGroup"}
 
@@ -163,12 +180,14 @@ UI = ".:UIManager"
 ink_pot = node("InkPot", [rect((0.5, 1), (0, -250), (760, 64)),
                           {"type": "Slider", "fields": {"minValue": 0, "maxValue": 20, "value": 20,
                                                          "interactable": False}}],
-               [node("Background", [rect(stretch=True), image("#00000080", "roundrect", False)]),
+               # Strokes stop at the pot, as at every panel of the screen.
+               [node("Background", [rect(stretch=True), image("#00000080", "roundrect", True)]),
                 node("Fill Area", [rect(stretch=True)],
                      [node("Fill", [rect(stretch=True), image("#4FC3F7", "roundrect", False)])]),
-                label("InkText", "墨水", pos=(0, 70), size=(500, 70), font=50),
+                # A dark rim: the skies behind it are pale.
+                label("InkText", "墨水", pos=(0, 70), size=(500, 70), font=50, outline=5),
                 label("OutInkText", "墨水用完了！", pos=(0, -80), size=(600, 70), font=50,
-                      color="#FF5252", active=False)])
+                      color="#FF7043", active=False, outline=5)])
 
 # Each screen tells the host when it is shown; the first one also starts the host bridge.
 # The drawing screen is up from the first frame, so it hands the channel buttons (kept in the
@@ -180,25 +199,26 @@ more = {"type": "More", "fields": {"yinSi": CHANNEL + "PrivacyBtn", "keFu": CHAN
 draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"}, more], children=[
     button("SettingsBtn", "设置", (0, 1), (110, -96), (160, 160), "#455A64",
            [ui_call("ShowSettings", UI)], font=52, sprite="circle"),
-    coin_counter("CoinsPanel", "CoinsCaption"),
+    coin_counter("CoinsPanel", "CoinsCaption", blocks=True),
     ink_pot,
     # Boss levels come after the tutorial's levels, so the banner takes its place, clear of
     # the opponent preview at the top right.
     node("BossBanner", [rect((0, 0.5), (50, 130), (620, 130), pivot=(0, 0.5)),
-                        image(RED, "roundrect", False)],
+                        image(RED, "roundrect", True)],
          [label("Text", "首领关卡！", size=(600, 110), font=70)], active=False),
     # Left of the rewarded offers, so neither covers the other.
     # On a shade of its own: the arenas' skies are pale.
     node("Tutorial", [rect((0, 0.5), (40, 130), (650, 200), pivot=(0, 0.5)),
                       image("#00000059", "roundrect", False)],
-         [label("Text", "在空白处画出战车的车身", (0, 0.5), (25, 42), (610, 90), 54,
+         [label("Text", "从座位画到轮子连成车身", (0, 0.5), (25, 42), (610, 90), 54,
                 align="MiddleLeft", pivot=(0, 0.5)),
-          label("Hint", "一笔画成，墨水有限", (0, 0.5), (25, -45), (610, 70), 46, "#FFFFFFDD",
-                "MiddleLeft", pivot=(0, 0.5))]),
+          # The marks on the seat, wheels and weapon light up once a line holds them.
+          label("Hint", "标记亮起就连上了，可画多笔", (0, 0.5), (25, -45), (610, 70), 46,
+                "#FFFFFFDD", "MiddleLeft", pivot=(0, 0.5))]),
     # The right column under the opponent preview stays clear of the player's cart.
     node("RVButtons", [rect((1, 0.5), (-40, -10), (330, 360), pivot=(1, 0.5))], [
         video_button("RerollBtn", "换对手", (0.5, 1), (0, -80), (330, 150), BLUE,
-                     [ui_call("ResetRV", UI)]),
+                     [ui_call("ResetRV", UI)], extra=[{"type": "HideOnPredefinedLevels"}]),
         video_button("CannonBtn", "加大炮", (0.5, 0), (0, 80), (330, 150), ORANGE,
                      [ui_call("AddCannonRV", target_type="LevelManager")]),
     ]),
@@ -208,7 +228,7 @@ draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"},
          [label("Text", "▲ 免费大炮！", size=(320, 100), font=50, color="#5D4037")], active=False),
     {"instance": "UI/UpgradePanel", "name": "UpgradePanel", "active": False},
     button("FightBtn", "开战！", (0.5, 0), (120, 230), (560, 200), GREEN,
-           [ui_call("StartFight", target_type=GC)], font=84, active=False),
+           [ui_call("StartFight", target_type=GC)], font=84, active=False, extra=[PULSE]),
     button("RestartBtn", "重来", (0.5, 0), (-320, 230), (240, 200), GRAY,
            [ui_call("RestartWhilePlay", target_type=GC)], font=60, active=False),
 ])
@@ -216,10 +236,13 @@ draw_layer = full("DrawLayer", [{"type": "SelectLevel"}, {"type": "ShowBanner"},
 # ---- fight intro and fight screen ------------------------------------------------------------
 welcome_layer = full("WelcomeLayer", children=[
     # Below the arena, which the camera's fly-in brings in across the upper half.
-    node("Title", [rect(pos=(0, -260), size=(900, 220)), FADES,
+    # On a dark ribbon with a dark rim: the ground behind it is brown and the sky pale. The clip
+    # never scales it wider than the screen.
+    node("Title", [rect(pos=(0, -260), size=(720, 200)), FADES,
                    {"type": "Animator", "fields": {"clipFile": "Animations/FightIntro",
                                                     "entryClip": "Intro"}}],
-         [label("Text", "战斗开始！", size=(900, 200), font=120, color=GOLD)]),
+         [node("Ribbon", [rect(size=(720, 190)), image("#1C120CB0", "roundrect", False)]),
+          label("Text", "战斗开始！", size=(700, 180), font=120, color=GOLD, outline=8)]),
 ], active=False)
 
 player_widget = node("PlayerNickWidget", [rect((0, 1), (30, -40), (460, 170), pivot=(0, 1)),
@@ -248,7 +271,9 @@ gameplay_layer = full("GameplayLayer", [{"type": "GameStart"}], children=[
     node("BossBanner", [rect((0.5, 1), (0, -380), (720, 120)), image(RED, "roundrect", False)],
          [label("Text", "首领关卡！", size=(700, 110), font=66)], active=False),
     label("ScoreText", "", (0.5, 1), (0, -510), (400, 80), 56, WHITE),
-    label("SteerHint", "左右拖动来驾驶", (0.5, 0), (0, 120), (800, 80), 48, "#FFFFFFB0"),
+    # Above the banner and right of the restart button.
+    label("SteerHint", "左右拖动来驾驶", (0.5, 0), (30, 250), (520, 80), 48, "#FFFFFFE6",
+          outline=5),
     button("RestartBtn", "重来", (0, 0), (150, 300), (240, 170), GRAY,
            [ui_call("RestartWhilePlay", target_type=GC)], font=58, active=False),
 ], active=False)
@@ -261,7 +286,8 @@ progress_bar = node("ProgressBar", [rect(pos=(0, 180), size=(960, 260)),
     node("Ranks", [rect(stretch=True)], [badge_set("Left", (0, 0.5), (90, 20), 150),
                                          badge_set("Right", (1, 0.5), (-90, 20), 150)]),
     node("Slider", [rect(pos=(0, 20), size=(560, 56)),
-                    {"type": "Slider", "fields": {"minValue": 0, "maxValue": 9, "value": 0,
+                    # From -1: the first win of a rank (value 0) already shows a step.
+                    {"type": "Slider", "fields": {"minValue": -1, "maxValue": 9, "value": -1,
                                                    "wholeNumbers": True,
                                                    "interactable": False}}],
          [node("Background", [rect(stretch=True), image("#00000080", "roundrect", False)]),
@@ -272,10 +298,34 @@ progress_bar = node("ProgressBar", [rect(pos=(0, 180), size=(960, 260)),
 ])
 # Under the rank progress it grows from, leaving the payout above readable.
 # Dark and neutral: the rank number takes any of the eight rank colours.
+CONFETTI = ["#FFC107", "#EF5350", "#29B6F6", "#66BB6A", "#AB47BC", "#FFFFFF"]
+
+
+def confetti(i, n=14):
+    """One scrap of the rank-up's shower, thrown out from the panel along its own ray."""
+    a = 2 * math.pi * i / n + 0.3 * (i % 3)
+    r = 330 + 40 * (i % 4)
+    shape = "star" if i % 3 == 0 else "roundrect"
+    size = (44, 44) if shape == "star" else (26, 52)
+    return turned(node("Confetti%d" % i, [rect(pos=(round(r * math.cos(a)), round(r * math.sin(a) * 0.7)),
+                                               size=size),
+                                          image(CONFETTI[i % len(CONFETTI)], shape, False)]),
+                  (i * 37) % 180)
+
+
 rank_up = node("RankUp", [rect(pos=(0, -150), size=(640, 300)), image("#1C262EF2", "roundrect"), FADES,
                           {"type": "Animator", "fields": {"clipFile": "Animations/RankUp",
                                                            "entryClip": "Pop"}}], [
-    label("Title", "段位提升！", pos=(0, 105), size=(600, 90), font=68, color=GOLD),
+    node("Rays", [rect(pos=(-150, -40), size=(420, 420)),
+                  {"type": "Animator", "fields": {"clipFile": "Animations/RankUp",
+                                                   "entryClip": "Rays"}}],
+         [turned(node("Ray%d" % i, [rect(size=(420, 60)), image("#FFD54F40", "roundrect", False)]),
+                 i * 30) for i in range(6)]),
+    node("Shower", [rect(stretch=True),
+                    {"type": "Animator", "fields": {"clipFile": "Animations/RankUp",
+                                                     "entryClip": "Shower"}}, FADES],
+         [confetti(i) for i in range(14)]),
+    label("Title", "段位提升！", pos=(0, 105), size=(600, 90), font=68, color=GOLD, outline=4),
     node("Icon", [rect(pos=(-150, -40), size=(170, 170))], [badge(v, 170) for v in BADGES]),
     label("RankText", "10", pos=(110, -40), size=(300, 130), font=110),
 ], active=False)
@@ -283,9 +333,24 @@ rank_up = node("RankUp", [rect(pos=(0, -150), size=(640, 300)), image("#1C262EF2
 win_layer = dim_layer("WinLayer", [
     coin_counter("MoneyPanel", "MoneyCaption"),
     label("Title", "胜利！", (0.5, 1), (0, -270), (900, 170), 130, GOLD),
-    node("CoinsPanel", [rect((0.5, 1), (0, -480), (620, 170)), image(DARK, "roundrect", False)], [
+    # "CoinsCaption" holds the payout as paid; "Shown" counts up to it beside the coin counter.
+    node("CoinsPanel", [rect((0.5, 1), (0, -480), (620, 170)), image(DARK, "roundrect", False),
+                        {"type": "PayoutCounter",
+                         "fields": {"caption": W + "CoinsPanel/CoinsCaption:Text",
+                                    "shown": W + "CoinsPanel/Shown:Text",
+                                    "before": W + "CoinsPanel/Before",
+                                    "times": W + "CoinsPanel/Before/Times:Text"}}], [
         coin_icon("CoinIcon", (0, 0.5), (100, 0), 110),
-        label("CoinsCaption", "+0", (0, 0.5), (390, 0), (400, 150), 100, GOLD, "MiddleLeft"),
+        label("CoinsCaption", "+0", (0, 0.5), (390, 0), (400, 150), 100, "#FFC10700",
+              "MiddleLeft"),
+        label("Shown", "+0", (0, 0.5), (370, 0), (360, 150), 100, GOLD, "MiddleLeft"),
+        # A raise keeps the amount before it in view, crossed out, with the multiplier.
+        node("Before", [rect((1, 0.5), (-95, 0), (170, 150))], [
+            label("Amount", "+0", pos=(0, 38), size=(170, 64), font=48, color="#B0BEC5"),
+            node("Strike", [rect(pos=(0, 38), size=(150, 7)), image("#EF5350", "roundrect",
+                                                                     False)]),
+            label("Times", "", pos=(0, -34), size=(170, 80), font=70, color=GOLD, outline=4),
+        ], active=False),
     ]),
     progress_bar,
     rank_up,
@@ -307,7 +372,7 @@ win_layer = dim_layer("WinLayer", [
     ]),
     # Where the triple offer was.
     button("NextBtn", "下一关", (0.5, 0), (0, 490), (600, 200), GREEN,
-           [ui_call("NextLevel", target_type=GC)], font=84, active=False),
+           [ui_call("NextLevel", target_type=GC)], font=84, active=False, extra=[PULSE]),
 ], extra=[{"type": "FloatWindow"}, shown_sound("win")])
 
 # ---- lose screen -----------------------------------------------------------------------------
@@ -315,7 +380,7 @@ gameover_layer = dim_layer("GameoverLayer", [
     label("Title", "失败了…", (0.5, 1), (0, -420), (900, 170), 130, "#FF8A80"),
     label("Hint", "换个车身再试试吧", (0.5, 1), (0, -590), (900, 80), 56, "#FFFFFFCC"),
     button("RestartBtn", "再试一次", (0.5, 0), (0, 560), (600, 200), GREEN,
-           [ui_call("RestartAfterLose", target_type=GC)], font=80),
+           [ui_call("RestartAfterLose", target_type=GC)], font=80, extra=[PULSE]),
     video_button("RewardedRestartBtn", "同一对手再战", (0.5, 0), (0, 300), (600, 180), BLUE,
                  [ui_call("RewardedRestart", target_type=GC)], active=False),
     button("CenteredRestartBtn", "再试一次", (0.5, 0.5), (0, 0), (600, 200), GREEN,
@@ -427,15 +492,23 @@ exit_layer = dim_layer("ExitLayer", [
     ]),
 ], extra=[{"type": "ExitPanel"}])
 
+COIN_COUNTERS = [P + "CoinsPanel/CoinIcon", W + "MoneyPanel/CoinIcon", D + "CoinsPanel/CoinIcon"]
+
+# Over the fight and win screens; it takes no pointer hits.
+feedback_layer = full("FeedbackLayer", children=[
+    label("KnockOut", "击倒！", pos=(0, 330), size=(900, 240), font=190, color="#FFEB3B",
+          active=False, outline=12),
+    node("CoinFlights", [rect(stretch=True),
+                         {"type": "CoinFlight",
+                          "fields": {"coin": "FeedbackLayer/CoinFlights/Coin",
+                                     "targets": COIN_COUNTERS}}],
+         [node("Coin", [rect((0, 0), (0, 0), (76, 76)), image(WHITE, "Coin", False)],
+               active=False)]),
+])
+
 float_tips = node("FloatTips", [rect(pos=(0, 260), size=(10, 10)),
                                 {"type": "FloatTipManager",
                                  "fields": {"prefabTip": {"template": "UI/FloatTip"}}}])
-
-W = "WinLayer/"
-D = "DrawLayer/"
-P = "GameplayLayer/"
-O = "GameoverLayer/"
-
 
 ui_manager = {"type": "UIManager", "fields": {
     "GameoverLayer": "GameoverLayer", "GameplayLayer": "GameplayLayer",
@@ -487,7 +560,7 @@ canvas = {
     "name": "Canvas",
     "components": [{"type": "Canvas"}, ui_manager, pause_menu, settings_menu],
     "children": [
-        draw_layer, welcome_layer, gameplay_layer, win_layer, gameover_layer,
+        draw_layer, welcome_layer, gameplay_layer, win_layer, gameover_layer, feedback_layer,
         {"instance": "UI/OfflineEarnLayer", "name": "OfflineEarnLayer"},
         pause_layer, settings_layer, credits_layer, exit_layer, float_tips,
     ],

@@ -107,7 +107,9 @@ void AudioStream::Pump(bool loop, bool paused) {
     ALint state = AL_STOPPED;
     alGetSourcei(voice_, AL_SOURCE_STATE, &state);
     if (state == AL_STOPPED && !queued_.empty() && !paused) {
-        log::Warn("audio: {0} ran dry and goes on", clip_->name());
+        if (!ranDry_)
+            log::Warn("audio: {0} ran dry and goes on (a frame took too long)", clip_->name());
+        ranDry_ = true;
         alSourcePlay(voice_);
     }
 }

@@ -15,8 +15,10 @@ namespace mv {
 
 class AudioStream {
 public:
-    // 4 × 16,384 frames: 1.5 s queued at 44.1 kHz, which carries the music over a scene load.
-    static constexpr int kBuffers = 4;
+    // 8 × 16,384 frames: 3 s queued at 44.1 kHz (256 KB of mono samples), which carries the
+    // music over a scene load and over the stalls of a busy machine; a refill decodes 0.37 s,
+    // about 1 ms of one frame.
+    static constexpr int kBuffers = 8;
     static constexpr int kBufferFrames = 16384;
 
     AudioStream(AudioClipPtr clip, unsigned voice);
@@ -54,6 +56,7 @@ private:
     std::vector<int16_t> scratch_;
     int64_t nextFrame_ = 0;  // the decoder's place in the clip
     bool exhausted_ = false;
+    bool ranDry_ = false;  // said once
 };
 
 }  // namespace mv

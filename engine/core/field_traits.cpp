@@ -24,13 +24,20 @@ std::string JsonTypeName(const nlohmann::json& j) {
     }
 }
 
+double LoadNumber(const nlohmann::json& j, double limit) {
+    if (!j.is_number()) throw ContentError("expected a number, got " + JsonTypeName(j));
+    const double v = j.get<double>();
+    if (!(v >= -limit && v <= limit)) throw ContentError("number out of range: " + j.dump());
+    return v;
+}
+
 void LoadFloats(float* out, int n, const nlohmann::json& j) {
     if (!j.is_array() || static_cast<int>(j.size()) != n)
         throw ContentError("expected a list of " + std::to_string(n) + " numbers, got " +
                            JsonTypeName(j));
     for (int i = 0; i < n; ++i) {
         if (!j[i].is_number()) throw ContentError("expected numbers in the list");
-        out[i] = j[i].get<float>();
+        out[i] = static_cast<float>(LoadNumber(j[i], std::numeric_limits<float>::max()));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -53,6 +54,10 @@ std::string JsonTypeName(const nlohmann::json& j);
 template <class V, class Enable = void>
 struct FieldTraits;
 
+// A number within +-limit, as a double; ContentError for anything else (a float field given
+// 1e300 would otherwise be an undefined conversion).
+double LoadNumber(const nlohmann::json& j, double limit);
+
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v<V>>> {
     static nlohmann::json Save(const V& v, FieldSaveContext&) {
@@ -69,10 +74,17 @@ struct FieldTraits<V, std::enable_if_t<std::is_arithmetic_v<V> || std::is_enum_v
         } else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>) {
             if (!j.is_number_integer())
                 throw ContentError("expected a whole number, got " + JsonTypeName(j));
-            v = static_cast<V>(j.get<int64_t>());
+            using Whole = std::conditional_t<std::is_enum_v<V>, int64_t, V>;
+            constexpr auto lo = static_cast<long double>(std::numeric_limits<Whole>::lowest());
+            constexpr auto hi = static_cast<long double>(std::numeric_limits<Whole>::max());
+            const long double w = j.is_number_unsigned()
+                                      ? static_cast<long double>(j.get<uint64_t>())
+                                      : static_cast<long double>(j.get<int64_t>());
+            if (w < lo || w > hi) throw ContentError("number out of range: " + j.dump());
+            v = static_cast<V>(j.is_number_unsigned() ? static_cast<int64_t>(j.get<uint64_t>())
+                                                      : j.get<int64_t>());
         } else {
-            if (!j.is_number()) throw ContentError("expected a number, got " + JsonTypeName(j));
-            v = j.get<V>();
+            v = static_cast<V>(LoadNumber(j, std::numeric_limits<V>::max()));
         }
     }
     static void Copy(const V& from, V& to, const FieldRemap&) { to = from; }

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mv {
@@ -62,6 +63,9 @@ GameObject* ParseObject(Engine& engine, const nlohmann::json& node, const std::s
 std::vector<GameObject*> ParseSceneObjects(Engine& engine, const nlohmann::json& scene,
                                            const std::string& source);
 
+// Parses JSON text; ContentError "<source>: not JSON at <key path>: ..." when it is not, a number
+// too large for a double included.
+nlohmann::json ParseJsonText(std::string_view text, const std::string& source);
 // Reads a file as JSON; ContentError "<source>: not JSON: ..." when it is not.
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& source);
 // The same, kept: the file is read again only once its modification time or size changes.

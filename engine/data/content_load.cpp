@@ -17,6 +17,12 @@ using nlohmann::json;
 
 enum class Build { Template, Live };
 
+// The game's largest scene builds under a thousand objects, ten deep; a file far beyond that is
+// a mistake (templates instancing each other eight times over, ten levels down, would be a
+// billion objects) and is refused before it exhausts memory or the stack.
+constexpr int kMaxObjects = 20000;
+constexpr int kMaxDepth = 100;
+
 // A reference field waiting for the tree to exist.
 struct Pending {
     json reference;
@@ -51,6 +57,11 @@ public:
             name = it->get<std::string>();
         }
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (++built_ > kMaxObjects)
+            Fail(path, "more than " + std::to_string(kMaxObjects) +
+                           " objects, counting those of its instances");
+        if (depth_ > kMaxDepth)
+            Fail(path, "objects nested more than " + std::to_string(kMaxDepth) + " deep");
         GameObject* g = mode_ == Build::Template ? engine_.CreateTemplate(name, parent)
                                                  : engine_.CreateSuspended(name, parent);
         if (depth_ == 0) roots_.push_back(g);
@@ -354,7 +365,8 @@ private:
         std::string Where() const { return path ? *path + ": " + Label() : std::string(); }
     };
     FieldPlace field_;
-    int depth_ = 0;
+    int depth_ = 0;  // below the roots, through instances too
+    int built_ = 0;
 };
 
 }  // namespace
@@ -420,16 +432,72 @@ std::vector<GameObject*> ParseSceneObjects(Engine& engine, const json& scene,
     return out;
 }
 
+namespace {
+
+// The key path a failed parse had reached ("objects[2].components[0].fields.hp"), found by
+// parsing again with a callback: the error itself knows only a byte offset, or nothing at all
+// for a number too large for a double.
+std::string PlaceOfFailure(std::string_view text) {
+    struct Level {
+        bool array;
+        size_t index = 0;
+        std::string key;
+    };
+    std::vector<Level> open;
+    const auto counted = [&open] {
+        if (!open.empty() && open.back().array) ++open.back().index;
+    };
+    const json::parser_callback_t track = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                open.push_back({false, 0, {}});
+                break;
+            case json::parse_event_t::array_start:
+                open.push_back({true, 0, {}});
+                break;
+            case json::parse_event_t::key:
+                open.back().key = parsed.get<std::string>();
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                open.pop_back();
+                counted();
+                break;
+            case json::parse_event_t::value:
+                counted();
+                break;
+        }
+        // Containers must be kept for their end to be reported; plain values need not be.
+        return event != json::parse_event_t::value;
+    };
+    try {
+        [[maybe_unused]] const json ignored = json::parse(text, track);
+    } catch (const json::exception&) {
+    }
+    std::string place;
+    for (const Level& l : open)
+        place += l.array ? "[" + std::to_string(l.index) + "]" : (place.empty() ? "" : ".") + l.key;
+    return place;
+}
+
+}  // namespace
+
+json ParseJsonText(std::string_view text, const std::string& source) {
+    try {
+        return json::parse(text);
+    } catch (const json::exception& e) {
+        const std::string place = PlaceOfFailure(text);
+        throw ContentError(source + ": not JSON" + (place.empty() ? "" : " at " + place) + ": " +
+                           e.what());
+    }
+}
+
 json ReadJsonFile(const std::filesystem::path& file, const std::string& source) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(source + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return json::parse(text.view());  // an opponent's file is 100 kB: no copy of it
-    } catch (const json::parse_error& e) {
-        throw ContentError(source + ": not JSON: " + e.what());
-    }
+    return ParseJsonText(text.view(), source);  // an opponent's file is 100 kB: no copy of it
 }
 
 std::shared_ptr<const json> ReadJsonFileKept(const std::filesystem::path& file,

@@ -33,7 +33,7 @@ std::vector<ScriptCommand> ParseInputScript(const std::string& text, const std::
         c.line = line;
         try {
             c.body = nlohmann::json::parse(lineText);
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {  // 1e400 is out_of_range, not parse_error
             throw std::runtime_error(Where(file, line) + ": not JSON: " + e.what());
         }
         if (!c.body.is_object())

@@ -2,12 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 namespace mv {
 
 namespace {
+
+// Beyond these a settings file would stall every frame (millions of steps or iterations) or
+// make the world meaningless; the game runs 0.02 s steps at 8 and 3 iterations.
+constexpr int64_t kMaxIterations = 100;
+constexpr double kMinFixedStep = 0.001;
+constexpr double kMaxFixedStep = 0.1;
+constexpr double kMaxGravity = 1000.0;
 
 struct LayerTable {
     PhysicsSettings settings;
@@ -144,16 +153,21 @@ bool Physics2D::LoadSettingsText(const std::string& text, std::string& error) {
     try {
         if (j.contains("gravity")) {
             const auto& g = j["gravity"];
-            if (!g.is_array() || g.size() != 2 || !g[0].is_number() || !g[1].is_number()) {
-                error = "gravity: expected [x, y]";
+            const auto sane = [](const nlohmann::json& v) {
+                return v.is_number() && std::abs(v.get<double>()) <= kMaxGravity;
+            };
+            if (!g.is_array() || g.size() != 2 || !sane(g[0]) || !sane(g[1])) {
+                error = "gravity: expected [x, y] within +-1000";
                 return false;
             }
             next.settings.gravity = {g[0].get<float>(), g[1].get<float>()};
         }
         for (const char* key : {"velocityIterations", "positionIterations"}) {
             if (!j.contains(key)) continue;
-            if (!j[key].is_number_integer() || j[key].get<int>() < 1) {
-                error = std::string(key) + ": expected a whole number of at least 1";
+            if (!j[key].is_number_integer() || j[key].get<int64_t>() < 1 ||
+                j[key].get<int64_t>() > kMaxIterations) {
+                error = std::string(key) + ": expected a whole number from 1 to " +
+                        std::to_string(kMaxIterations);
                 return false;
             }
             (std::string_view(key) == "velocityIterations" ? next.settings.velocityIterations
@@ -161,8 +175,10 @@ bool Physics2D::LoadSettingsText(const std::string& text, std::string& error) {
                 j[key].get<int>();
         }
         if (j.contains("fixedStep")) {
-            if (!j["fixedStep"].is_number() || !(j["fixedStep"].get<float>() > 0.f)) {
-                error = "fixedStep: expected a positive number of seconds";
+            const nlohmann::json& step = j["fixedStep"];
+            if (!step.is_number() || !(step.get<double>() >= kMinFixedStep) ||
+                !(step.get<double>() <= kMaxFixedStep)) {
+                error = "fixedStep: expected seconds from 0.001 to 0.1";
                 return false;
             }
             next.settings.fixedStep = j["fixedStep"].get<float>();

@@ -1,6 +1,7 @@
 #include "engine/platform/http.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -185,7 +186,7 @@ private:
         CURL* e = t->easy;
         curl_easy_setopt(e, CURLOPT_URL, t->request->url().c_str());
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocolsFor(t->request->url()));
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t->request->timeoutMs());
@@ -239,6 +240,11 @@ void HttpRequest::Finish(HttpResponse response) {
             std::fprintf(stderr, "HTTP completion of %s threw\n", url_.c_str());
         }
     }
+}
+
+const char* RedirectProtocolsFor(const std::string& url) {
+    const bool secure = url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
+    return secure ? "https" : "http,https";
 }
 
 std::shared_ptr<HttpRequest> StartHttpGet(std::string url, float timeoutSeconds, HttpDone onDone) {

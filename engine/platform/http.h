@@ -45,6 +45,10 @@ private:
     std::atomic<bool> done_{false};
 };
 
+// The schemes a redirect of a request to `url` may go to: a request that began encrypted stays
+// encrypted, so a redirect from https down to plain http is refused.
+const char* RedirectProtocolsFor(const std::string& url);
+
 // Starts a GET of `url` (http or https only; the URL is used as given, never interpreted by a
 // shell or a file system) that ends after `timeoutSeconds` at the latest.
 std::shared_ptr<HttpRequest> StartHttpGet(std::string url, float timeoutSeconds,

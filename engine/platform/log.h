@@ -25,22 +25,33 @@ inline constexpr int kKeptLogFiles = 3;  // older logs beside the current one
 // the earlier ones are moved aside (name.1.log is the newest of them).
 void Init(const std::string& filePath = {}, Terminal terminal = Terminal::Normal);
 
+// What reaches the log of a message: text from outside (host messages, replies, records) may
+// hold anything, so control characters, bidirectional overrides and bytes that are not UTF-8
+// are written as escapes ("\u{9b}", "\x{ff}"), and a line is cut after kMaxLineBytes.
+inline constexpr size_t kMaxLineBytes = 4096;
+std::string Clean(std::string_view text);
+
 // Placeholders are fmt's: "loaded; gamesPlayed: {0}, gamesWin: {1}".
 template <class... Args>
+void Write(spdlog::level::level_enum level, fmt::format_string<Args...> f, Args&&... args) {
+    if (!spdlog::should_log(level)) return;
+    spdlog::log(level, "{}", Clean(fmt::format(f, std::forward<Args>(args)...)));
+}
+template <class... Args>
 void Debug(fmt::format_string<Args...> f, Args&&... args) {
-    spdlog::debug(f, std::forward<Args>(args)...);
+    Write(spdlog::level::debug, f, std::forward<Args>(args)...);
 }
 template <class... Args>
 void Info(fmt::format_string<Args...> f, Args&&... args) {
-    spdlog::info(f, std::forward<Args>(args)...);
+    Write(spdlog::level::info, f, std::forward<Args>(args)...);
 }
 template <class... Args>
 void Warn(fmt::format_string<Args...> f, Args&&... args) {
-    spdlog::warn(f, std::forward<Args>(args)...);
+    Write(spdlog::level::warn, f, std::forward<Args>(args)...);
 }
 template <class... Args>
 void Error(fmt::format_string<Args...> f, Args&&... args) {
-    spdlog::error(f, std::forward<Args>(args)...);
+    Write(spdlog::level::err, f, std::forward<Args>(args)...);
 }
 
 // Records every line logged while it lives (message text only, without level or time).

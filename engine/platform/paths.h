@@ -21,6 +21,10 @@ void EnsureDirectory(const std::string& path);
 // `name` inside `directory` ("mossvale.log", "prefs.sqlite3").
 std::string PathIn(const std::string& directory, const std::string& name);
 
+// Writes `text` to `path` through a file beside it that is renamed over it, so a full disk or a
+// crash never leaves half a file. False with the reason in `error`; then `path` is untouched.
+bool WriteFileReplacing(const std::string& path, const std::string& text, std::string& error);
+
 inline constexpr const char* kLogFileName = "mossvale.log";
 
 // The places the game's assets may be, in the order they are tried.

@@ -28,8 +28,17 @@ public:
     virtual bool HasKey(const std::string& key) const = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
-    // Writes what changed since the last Save; durable when it returns.
+    // Writes what changed since the last Save in one transaction and waits a moment for it: on
+    // return it is on disk, unless the disk was slow or the file is locked by another program;
+    // then it goes on disk as soon as it can, without the caller waiting.
     virtual void Save() = 0;
+    // Save without the wait, for what is stored often (the moment the game was last seen).
+    virtual void SaveSoon() { Save(); }
+    // Waits until everything saved is on disk, or one more attempt failed; true when on disk.
+    virtual bool Flush() { return SaveProblem().empty(); }
+    // Why the latest write failed (a full disk, say); empty while writes succeed. A failed
+    // write is tried again until it works.
+    virtual std::string SaveProblem() const { return {}; }
 };
 
 // Kept in memory only (tests, and the fallback when the data directory cannot be used).
@@ -61,6 +70,9 @@ struct PlayerPrefs {
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static void Save() { Store().Save(); }
+    static void SaveSoon() { Store().SaveSoon(); }
+    static bool Flush() { return Store().Flush(); }
+    static std::string SaveProblem() { return Store().SaveProblem(); }
 };
 
 }  // namespace mv

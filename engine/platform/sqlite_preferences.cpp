@@ -3,31 +3,47 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <variant>
 
 #include "engine/platform/log.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/preferences_batch.h"
 
 namespace mv {
 namespace {
 
+using prefs::Batch;
+using prefs::Value;
+
 constexpr const char* kStoreFileName = "prefs.sqlite3";
 constexpr const char* kLockFileName = "mossvale.lock";
-// How long to wait for another program (sqlite3 in a terminal) to let go of the file.
+// How long the writer waits for another program (sqlite3 in a terminal) to let go of the file.
 constexpr int kBusyTimeoutMs = 1000;
-
-using Value = std::variant<int, float, std::string>;
+// How long Save waits for a file locked by another program before leaving the write to the
+// writer thread: a frame must not freeze.
+constexpr int kSaveBusyWaitMs = 50;
+// After a failed write (a full disk, a locked file), the writer tries again this often.
+constexpr auto kRetryInterval = std::chrono::seconds(1);
+// Flush at exit gives up after this long.
+constexpr auto kFlushWait = std::chrono::seconds(5);
+// The game stores small values; a longer one was not written by it and is not read.
+constexpr int kMaxValueBytes = 1 << 20;
 
 // An advisory lock on the data directory, held while the store is open. SQLite's own locking
 // would let two games share the file and overwrite each other's saves.
@@ -83,6 +99,10 @@ class SqlitePreferences final : public PreferencesStore {
 public:
     explicit SqlitePreferences(const std::string& directory)
         : lock_(directory), path_(PathIn(directory, kStoreFileName)) {
+        OpenOrReplace();
+    }
+
+    void OpenOrReplace() {
         std::string problem;
         if (Open(&problem)) return;
         Close();
@@ -92,7 +112,7 @@ public:
         if (!damaged) {
             throw PreferencesError("cannot open preferences store '" + path_ + "': " + problem);
         }
-        const std::string kept = path_ + ".damaged";
+        const std::string kept = FreeDamagedName();
         MoveAside(kept);
         log::Error(
             "preferences store '{}' is damaged ({}); starting with an empty store, the old "
@@ -104,7 +124,18 @@ public:
             throw PreferencesError("cannot create preferences store '" + path_ + "': " + problem);
         }
     }
-    ~SqlitePreferences() override { Close(); }
+    ~SqlitePreferences() override {
+        Flush();
+        if (writer_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            wake_.notify_all();
+            writer_.join();
+        }
+        Close();
+    }
 
     int GetInt(const std::string& key, int defaultValue) const override {
         return Get<int>(key, defaultValue);
@@ -129,19 +160,139 @@ public:
         clearAll_ = true;
     }
 
-    void Save() override {
-        if (!clearAll_ && dirty_.empty()) return;
-        std::string problem;
-        if (!WriteChanges(&problem)) {
-            // Keep the changes pending: the next Save tries them again.
-            log::Error("cannot save preferences to '{}': {}", path_, problem);
-            return;
-        }
-        dirty_.clear();
-        clearAll_ = false;
+    void Save() override { Queue(true); }
+    void SaveSoon() override { Queue(false); }
+
+    bool Flush() override {
+        std::unique_lock lock(mutex_);
+        const uint64_t target = queued_;
+        if (written_ >= target) return true;
+        const uint64_t failuresBefore = failures_;
+        retryNow_ = true;
+        EnsureWriter();
+        wake_.notify_all();
+        done_.wait_for(lock, kFlushWait,
+                       [&] { return written_ >= target || failures_ > failuresBefore; });
+        return written_ >= target;
+    }
+
+    std::string SaveProblem() const override {
+        std::lock_guard lock(mutex_);
+        return problem_;
     }
 
 private:
+    // Hands what changed over. With `now`, writes it at once on the calling thread, as long as
+    // the connection is free and writes have been working; a file locked by another program is
+    // waited for only briefly, then the writer thread takes over.
+    void Queue(bool now) {
+        if (!clearAll_ && dirty_.empty()) return;
+        Batch batch;
+        batch.clearAll = clearAll_;
+        for (const std::string& key : dirty_) {
+            auto found = values_.find(key);
+            batch.changes[key] =
+                found == values_.end() ? std::nullopt : std::optional<Value>(found->second);
+        }
+        dirty_.clear();
+        clearAll_ = false;
+        // The connection is taken before the batch is handed over, so that the writer does not
+        // take the batch first and make us wait for a thread switch.
+        std::unique_lock db(dbMutex_, std::defer_lock);
+        {
+            std::lock_guard lock(mutex_);
+            batch.id = ++queued_;
+            pending_.Absorb(std::move(batch));
+            if (!(now && problem_.empty() && db.try_lock())) {
+                retryNow_ = retryNow_ || now;
+                EnsureWriter();
+                wake_.notify_all();
+                if (!now || !problem_.empty()) return;  // while writes fail, nobody waits
+            }
+        }
+        if (!db.owns_lock()) {
+            // The writer is at it and takes ours along next; wait for that, though not for long.
+            std::unique_lock lock(mutex_);
+            const uint64_t target = queued_;
+            done_.wait_for(lock, std::chrono::milliseconds(kSaveBusyWaitMs),
+                           [&] { return written_ >= target || !problem_.empty(); });
+            return;
+        }
+        WritePending(kSaveBusyWaitMs);
+        db.unlock();
+        std::lock_guard lock(mutex_);
+        if (!pending_.empty()) EnsureWriter();  // it failed: the writer tries again
+    }
+
+    // The writer thread starts when it first has work: a store that is only read, or whose
+    // writes all go through at once, never needs it. Called with mutex_ held, on the thread
+    // that owns the store.
+    void EnsureWriter() {
+        if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
+    }
+
+    // Writes all that is pending in one transaction; the caller holds dbMutex_.
+    void WritePending(int busyWaitMs) {
+        Batch batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch = std::move(pending_);
+            pending_ = {};
+            retryNow_ = false;
+        }
+        if (batch.empty()) return;
+        sqlite3_busy_timeout(db_, busyWaitMs);
+        std::string problem;
+        const bool ok = WriteChanges(batch, &problem);
+        std::lock_guard lock(mutex_);
+        if (ok) {
+            written_ = std::max(written_, batch.id);
+            if (!problem_.empty()) log::Info("preferences saved to '{}' again", path_);
+            problem_.clear();
+        } else {
+            // Newer changes win over the failed ones; all of them are tried again.
+            batch.Absorb(std::move(pending_));
+            pending_ = std::move(batch);
+            if (problem != problem_)
+                log::Error("cannot save preferences to '{}': {}", path_, problem);
+            problem_ = problem.empty() ? "unknown error" : problem;
+            ++failures_;
+            wake_.notify_all();
+        }
+        done_.notify_all();
+    }
+
+    // The writer: takes what Save left to it and what SaveSoon hands over, and tries failed
+    // writes again.
+    void WriterLoop() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            if (pending_.empty()) {
+                wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
+                continue;
+            }
+            if (!problem_.empty() && !retryNow_) {
+                wake_.wait_for(lock, kRetryInterval, [&] { return stop_ || retryNow_; });
+                if (stop_) break;
+            }
+            lock.unlock();
+            {
+                std::lock_guard db(dbMutex_);
+                WritePending(kBusyTimeoutMs);
+            }
+            lock.lock();
+        }
+    }
+
+    // The first of prefs.sqlite3.damaged, .damaged.2, .damaged.3 ... that is free, so a store
+    // damaged again keeps the earlier copy too.
+    std::string FreeDamagedName() const {
+        std::string name = path_ + ".damaged";
+        for (int n = 2; access(name.c_str(), F_OK) == 0; ++n)
+            name = path_ + ".damaged." + std::to_string(n);
+        return name;
+    }
+
     template <class T>
     T Get(const std::string& key, const T& defaultValue) const {
         auto it = values_.find(key);
@@ -278,7 +429,8 @@ private:
         // Rows edited by hand into something we cannot read; their keys read as absent.
         if (unreadable > 0) {
             log::Warn(
-                "preferences store '{}': ignoring {} row(s) with an unknown type or value, "
+                "preferences store '{}': ignoring {} row(s) with an unknown type or an "
+                "unreadable or oversized value, "
                 "first key '{}'",
                 path_, unreadable, firstUnreadable);
         }
@@ -294,6 +446,7 @@ private:
     // reasonably write for the row's type.
     static std::optional<Value> ReadValue(const std::string& type, sqlite3_stmt* stmt) {
         const int kind = sqlite3_column_type(stmt, 2);
+        if (sqlite3_column_bytes(stmt, 2) > kMaxValueBytes) return std::nullopt;
         if (type == "string") {
             if (kind == SQLITE_NULL) return std::nullopt;
             return Value(ColumnText(stmt, 2));
@@ -366,20 +519,19 @@ private:
         return rc == SQLITE_DONE;
     }
 
-    bool WriteChanges(std::string* problem) {
+    bool WriteChanges(const Batch& batch, std::string* problem) {
         if (!db_) {
             *problem = "the store is not open";
             return false;
         }
         if (!Exec("BEGIN IMMEDIATE", problem)) return false;
-        bool ok = !clearAll_ || Exec("DELETE FROM prefs", problem);
-        for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
-            const std::string& key = *it;
-            auto found = values_.find(key);
-            sqlite3_stmt* stmt = found == values_.end() ? delete_ : upsert_;
+        bool ok = !batch.clearAll || Exec("DELETE FROM prefs", problem);
+        for (auto it = batch.changes.begin(); ok && it != batch.changes.end(); ++it) {
+            const auto& [key, value] = *it;
+            sqlite3_stmt* stmt = value ? upsert_ : delete_;
             ok = sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()),
                                    SQLITE_STATIC) == SQLITE_OK &&
-                 (found == values_.end() || BindValue(found->second));
+                 (!value || BindValue(*value));
             ok = ok && Step(stmt);
             if (!ok) *problem = Problem();
         }
@@ -415,7 +567,21 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
-    bool clearAll_ = false;     // DeleteAll since the last Save
+    bool clearAll_ = false;  // DeleteAll since the last Save
+
+    std::mutex dbMutex_;  // the connection, used by Save and by the writer
+    // Shared with the writer, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;  // the writer: work, a retry wanted, or stop
+    std::condition_variable done_;  // the waiters: a write ended
+    Batch pending_;
+    uint64_t queued_ = 0;   // the last Save handed over
+    uint64_t written_ = 0;  // the last Save on disk
+    uint64_t failures_ = 0;
+    std::string problem_;  // of the latest write; empty when it worked
+    bool retryNow_ = false;
+    bool stop_ = false;
+    std::thread writer_;
     int lastCode_ = SQLITE_OK;  // of the last failed SQLite call
     bool badContent_ = false;   // readable by SQLite but not a preferences store
 };

@@ -101,6 +101,15 @@ bool MakeBuiltinSprite(const std::string& name, int size, PixelImage& out) {
 
 bool LoadPng(const std::string& path, PixelImage& out, std::string& error) {
     int w = 0, h = 0, n = 0;
+    // The header is read first: a file may declare a size whose pixels would not fit in memory.
+    if (stbi_info(path.c_str(), &w, &h, &n) &&
+        (w > kMaxImageSide || h > kMaxImageSide ||
+         static_cast<int64_t>(w) * h > int64_t{kMaxImagePixels})) {
+        error = path + ": " + std::to_string(w) + "x" + std::to_string(h) +
+                " is too large (at most " + std::to_string(kMaxImageSide) + " a side and " +
+                std::to_string(kMaxImagePixels) + " pixels)";
+        return false;
+    }
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
         error = std::string("cannot read ") + path + ": " + stbi_failure_reason();

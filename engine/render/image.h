@@ -18,6 +18,9 @@ struct PixelImage {
 bool MakeBuiltinSprite(const std::string& name, int size, PixelImage& out);
 bool IsBuiltinSprite(const std::string& name);
 
+// The largest image LoadPng reads: 4096 a side, 16 M pixels (64 MB once decoded).
+inline constexpr int kMaxImageSide = 4096;
+inline constexpr int kMaxImagePixels = 4096 * 4096;
 bool LoadPng(const std::string& path, PixelImage& out, std::string& error);
 bool WritePng(const std::string& path, const PixelImage& image, std::string& error);
 

@@ -37,6 +37,10 @@ public:
     float fontSize = 40.f;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
+    // A rim of this colour and width (canvas units) around the glyphs, so a label reads on any
+    // backdrop; none while the width is 0.
+    Color outlineColor{0.f, 0.f, 0.f, 0.f};
+    float outlineWidth = 0.f;
 
     void SetText(const std::string& t) { text = t; }
 };

@@ -207,6 +207,20 @@ void UiLayout::Draw(OverlayDrawList& list) const {
             q.color = color;
             q.anchor = text->alignment;
             q.wrap = text->wrap;
+            Color rim = text->outlineColor;
+            rim.a *= n.alpha;
+            if (text->outlineWidth > 0.f && rim.a > 0.f) {
+                // Eight copies around the label make its rim; the label is drawn over them.
+                const float w = text->outlineWidth * glm::length(axisY);
+                const Vec2 right = glm::normalize(axisX), up = glm::normalize(axisY);
+                for (int k = 0; k < 8; ++k) {
+                    const float a = static_cast<float>(k) * 0.7853982f;
+                    OverlayText copy = q;
+                    copy.center += (right * std::cos(a) + up * std::sin(a)) * w;
+                    copy.color = rim;
+                    list.Add(std::move(copy));
+                }
+            }
             list.Add(std::move(q));
         }
     }

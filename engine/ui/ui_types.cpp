@@ -44,6 +44,8 @@ void RegisterUiTypes() {
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("wrap", &Text::wrap)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth)
         .Operation("SetText", &Text::SetText);
 
     TypeRegistry::Register<Selectable>("Selectable")

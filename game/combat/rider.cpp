@@ -13,6 +13,7 @@
 #include "game/drawing/effects.h"
 #include "game/drawing/piece.h"
 #include "game/drawing/weapon.h"
+#include "game/effects/hit_feedback.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
 
@@ -116,6 +117,7 @@ void Rider::Struck(Piece& weaponPiece, GameObject& weaponObject) {
         ScheduleShot(kCameraDelay, &MultipleTargetCamera::VictoryZoom);
         BreakWeapons(lm ? lm->player : nullptr);
     }
+    HitFeedback::KnockOut(transform().position());
     Unjoin();
     // Impaled: the rider hangs where the weapon holds it.
     if (stick) transform().SetPosition(stick->transform().position());

@@ -12,6 +12,7 @@
 #include "game/drawing/cart_shadow.h"
 #include "game/drawing/piece.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mv {
@@ -22,6 +23,8 @@ namespace {
 const Vec3 kShoulder[2] = {Vec3(0.08f, 1.0f, -0.2f), Vec3(0.08f, 1.0f, 0.2f)};
 const Vec3 kRestHand(0.3f, 0.55f, 0.f);
 constexpr float kArmWidth = 0.14f;
+constexpr float kShaftHalf = 1.1f;  // half a lance's length, weapon-local
+constexpr float kHandWidth = 0.15f;
 constexpr float kFaceSize = 0.95f;  // head-local, the head being a unit sphere
 
 GameObject* Child(GameObject& parent, const std::string& name) {
@@ -140,9 +143,10 @@ void RiderLook::Build() {
         }
         face_ = face->GetComponent<SpriteRenderer>();
         face_->sprite = FaceSprite(mood_, foe);
-        // One headgear, the one for whose rider this is now.
+        // One headgear, the one for whose rider this is now ("Hat" is what carts stored by an
+        // earlier look wear).
         const char* wanted = boss ? "Crown" : foe ? "Helmet" : "Cap";
-        for (const char* kind : {"Crown", "Helmet", "Cap"})
+        for (const char* kind : {"Crown", "Helmet", "Cap", "Hat"})
             if (GameObject* hat = Child(*head, kind); hat && std::string_view(kind) != wanted)
                 e.Destroy(hat);
         if (!Child(*head, wanted)) {
@@ -200,9 +204,12 @@ void RiderLook::LateUpdate() {
     const Cart* cart = parent ? parent->gameObject()->GetComponent<Cart>() : nullptr;
     const Piece* weapon = cart && !cart->weapons.empty() ? cart->weapons[0].Get() : nullptr;
     if (weapon && weapon->alive) {
-        // The grip is a little behind the weapon's middle, along its length.
+        // The grip is the point of the shaft nearest the shoulder (the weapon's x axis through
+        // its middle, kShaftHalf either way), a hand's width in from the butt.
         const Transform& w = weapon->transform();
-        const Vec3 grip = w.TransformPoint(Vec3(-0.75f, 0.f, 0.f));
+        const Vec3 shoulder = w.InverseTransformPoint(transform().TransformPoint(kShoulder[0]));
+        const float along = std::clamp(shoulder.x, -kShaftHalf + kHandWidth, kShaftHalf);
+        const Vec3 grip = w.TransformPoint(Vec3(along, 0.f, 0.f));
         const Vec3 local = transform().InverseTransformPoint(grip);
         if (glm::distance(Vec2(local), Vec2(kShoulder[0])) < kReach) hand = local;
     }

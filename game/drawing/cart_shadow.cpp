@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
 
 #include <algorithm>
@@ -38,6 +39,9 @@ bool CartShadow::FindGround() {
 }
 
 void CartShadow::LateUpdate() {
+    // A cart saved with its shadow comes back without the seat it followed.
+    if (!seat_)
+        if (const Cart* cart = GetComponent<Cart>()) seat_ = cart->seat;
     const Piece* seat = seat_.Get();
     if (!seat) return;
     if (!hasGround_ && !FindGround()) return;

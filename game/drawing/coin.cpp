@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
+#include "game/effects/coin_flight.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
 #include "game/ui/audio_manager.h"
@@ -34,6 +35,7 @@ void Coin::PickUp() {
     Tween::Move(transform(), target, kFlightSeconds).OnComplete([self] {
         if (!self) return;
         log::Info("coin caught");
+        CoinFlight::FromWorld(self->transform().position());
         self->gameObject()->SetActive(false);
         if (AudioManager* audio = AudioManager::instance.Get()) audio->CoinLanded();
         if (GameController* c = GameController::Instance()) {

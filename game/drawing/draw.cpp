@@ -11,9 +11,14 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
+#include "game/drawing/preview_fit.h"
+#include "game/effects/pulse.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/level_manager.h"
+#include "game/ui/float_tip_manager.h"
 #include "game/ui/ui_manager.h"
 
 #include <algorithm>
@@ -22,8 +27,6 @@
 namespace mv {
 
 namespace {
-
-const Color kLowInkColour{0.f, 0.57f, 0.97f, 1.f};
 
 GameObject* FindByName(Transform& root, std::string_view name) {
     for (Transform* c : root.children()) {
@@ -104,7 +107,7 @@ void Draw::Init() {
         builtinPieces.clear();
     }
     const GameController* gc = GameController::Instance();
-    const int lvlInk = gc ? gc->loadedData.lvlInk : 1;
+    const int lvlInk = gc ? gc->loadedData.Levels().lvlInk : 1;
     budget_ = inkStart + inkStep * static_cast<float>(lvlInk - 1);
     if (Slider* pot = inkPot.Get()) {
         pot->maxValue = budget_;
@@ -144,6 +147,12 @@ void Draw::AppendPoint(const Vec3& p) {
 }
 
 void Draw::HandleInput(Vec3 point, bool pressed, bool held, bool released, bool spaceHeld) {
+    // A point off at infinity (a scripted or broken pointer) has no place on the stroke; a
+    // release still ends it.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+        if (released && line && line->positionCount() >= 1) FinalizeDraw();
+        return;
+    }
     if (cursor) cursor->transform().SetPosition(point);
     if (spaceHeld) Activate();
     if (pressed) {
@@ -161,13 +170,16 @@ void Draw::HandleInput(Vec3 point, bool pressed, bool held, bool released, bool 
         if (line->positionCount() >= 1) {
             const Vec3 last = line->GetPosition(line->positionCount() - 1);
             const float d = glm::distance(point, last);
-            if (d > drawStep) {
+            // A point so far off that its distance is no number gives no direction either.
+            if (std::isfinite(d) && d > drawStep) {
                 if (d < kFastStroke) {
                     AppendPoint(point);
                     if (GameController* gc = GameController::Instance()) gc->HideDrawTutor();
                 } else {
                     // A fast stroke is filled in at drawStep; the rest waits for the next frame.
-                    const int n = static_cast<int>(std::floor(d / drawStep));
+                    // Ink runs out long before the cap; the cap keeps the count an int.
+                    const int n = static_cast<int>(
+                        std::min(std::floor(d / drawStep), static_cast<float>(kMaxFillPoints)));
                     const Vec3 u = (point - last) / d;
                     for (int k = 0; k < n && isNowDrawing; ++k)
                         AppendPoint(last + u * (drawStep * static_cast<float>(k)));
@@ -188,9 +200,62 @@ void Draw::Update() {
     // camera ignores it.
     const float depth = std::max(kStrokeDepth - cam->transform().position().z, 0.01f);
     const Vec3 world = cam->ScreenToWorldPoint(Vec3(mouse, depth));
-    HandleInput(Vec3(world.x, world.y, kStrokeDepth), Input::GetMouseButtonDown(0),
-                Input::GetMouseButton(0), Input::GetMouseButtonUp(0),
+    const bool pressed = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0);
+    bool released = Input::GetMouseButtonUp(0);
+    if (pressed) strokeCut_ = false;
+    if ((pressed || held) && (EventSystem::IsPointerOverGameObject() || OverPreview(Vec2(world)))) {
+        if (isNowDrawing) CutStroke();
+        if (pressed) ShakePot();  // nothing is drawn there
+        return;
+    }
+    if (strokeCut_ && released) {
+        strokeCut_ = false;
+        released = false;
+    }
+    HandleInput(Vec3(world.x, world.y, kStrokeDepth), pressed, held, released,
                 DevAidsOn() && Input::GetKey("Space"));
+}
+
+void Draw::CutStroke() {
+    if (!line || line->positionCount() == 0) {
+        isNowDrawing = false;
+        return;
+    }
+    strokeCut_ = true;
+    FinalizeDraw();
+}
+
+bool Draw::OverPreview(Vec2 world) const {
+    const GameController* gc = GameController::Instance();
+    const LevelManager* lm = gc ? gc->levelManager.Get() : nullptr;
+    const GameObject* thumb = lm ? lm->enemyThumb.Get() : nullptr;
+    if (!thumb || !thumb->activeInHierarchy()) return false;
+    const Box2 box = MeshBounds(*thumb);
+    if (box.empty()) return false;
+    return world.x > box.min.x - kPreviewMargin && world.x < box.max.x + kPreviewMargin &&
+           world.y > box.min.y - kPreviewMargin && world.y < box.max.y + kPreviewMargin;
+}
+
+bool Draw::HoldsSeatOrWheel() const {
+    const Cart* c = cart.Get();
+    if (!c) return false;
+    if (c->seat && c->seat->check) return true;
+    return std::any_of(c->wheels.begin(), c->wheels.end(),
+                       [](const Ref<Piece>& w) { return w && w->check; });
+}
+
+void Draw::OfferFight(bool connected) {
+    if (!connected) FloatTipManager::Show(kUnconnectedTip, kWarningSeconds);
+    // The fight is still on offer without a connection, but it is not the step to take: the
+    // button keeps still until the drawing holds the cart.
+    const UIManager* ui = UIManager::instance.Get();
+    GameObject* fight = ui ? ui->draw_fightBtn.Get() : nullptr;
+    Pulse* pulse = fight ? fight->GetComponent<Pulse>() : nullptr;
+    if (!pulse) return;
+    if (connected)
+        pulse->Wake();
+    else
+        pulse->Quiet();
 }
 
 void TraceStroke(Draw& draw, const std::vector<Vec2>& corners, float step) {

@@ -18,11 +18,15 @@ class ParticleSystem;
 class Piece;
 class Slider;
 
+// The ink label's colour when the pot runs low: warm, so it reads as a warning on the sky.
+inline const Color kLowInkColour{1.f, 0.44f, 0.26f, 1.f};
+
 class Draw : public Component {
 public:
     static constexpr float drawStep = 0.25f;          // sampling step of a stroke, world units
     static constexpr float partStep = 0.55f;          // spacing of pieces along a stroke
     static constexpr float kFastStroke = 0.5f;        // a jump this long is filled at drawStep
+    static constexpr int kMaxFillPoints = 100000;     // at most this many points fill one jump
     static constexpr float kMinInkToStart = 0.5f;     // a stroke needs more ink than this
     static constexpr float kReach = 1.6f;             // joining and marking distance
     static constexpr float kWheelReachExtra = 0.7f;   // a wheel reaches its x scale + this
@@ -32,6 +36,9 @@ public:
     static constexpr float kDepthShift = 2.f;         // strokes at z = -2, pieces at z = 0
     static constexpr float kStrokeDepth = -2.f;
     static constexpr float kLowInk = 0.33f;  // fraction of the pot below which the label recolours
+    static constexpr float kPreviewMargin = 0.8f;   // world units kept clear around the preview
+    static constexpr float kWarningSeconds = 2.5f;  // the tip of a drawing that holds nothing
+    static constexpr const char* kUnconnectedTip = "线条要碰到座位或轮子";
 
     Ref<LineRenderer> line;
     Ref<GameObject> cursor;
@@ -68,6 +75,13 @@ public:
     // One frame of input, with the pointer already in world coordinates (tests, the bench).
     void HandleInput(Vec3 point, bool pressed, bool held, bool released, bool spaceHeld = false);
 
+    // Strokes keep off the opponent preview, as they keep off the screen's panels and buttons.
+    bool OverPreview(Vec2 world) const;
+    // Whether the drawing holds the seat or a wheel; a drawing that holds neither falls apart.
+    bool HoldsSeatOrWheel() const;
+    // A stroke running onto a panel, a button or the preview ends where it met it.
+    void CutStroke();
+
     void Update() override;
 
 private:
@@ -75,7 +89,12 @@ private:
     float Reach(const Piece* p) const;
     void AppendPoint(const Vec3& p);
 
-    float budget_ = 0.f;  // this level's ink, for a refill without a pot
+    // After the fight is offered: a drawing that holds nothing gets a gentle warning instead of
+    // a pulsing fight button.
+    void OfferFight(bool connected);
+
+    float budget_ = 0.f;      // this level's ink, for a refill without a pot
+    bool strokeCut_ = false;  // the held stroke was ended early; its release is spent
     TweenRef shake_;
 };
 

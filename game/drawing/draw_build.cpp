@@ -140,8 +140,10 @@ void Draw::FinalizeDraw() {
         // A stroke cleared (or reloaded) away before its last piece showed offers nothing.
         const bool intact = std::all_of(stroke.begin(), stroke.end(),
                                         [](const Ref<Piece>& p) { return Usable(p.Get()); });
-        if (intact && stroke.size() >= 2)
+        if (intact && stroke.size() >= 2) {
             if (GameController* gc = GameController::Instance()) gc->AllowFight();
+            self->OfferFight(self->HoldsSeatOrWheel());
+        }
     });
     CheckJoints();
 }

@@ -12,14 +12,18 @@
 #include "game/drawing/coin.h"
 #include "game/drawing/draggable.h"
 #include "game/drawing/draw.h"
+#include "game/drawing/ghost_stroke.h"
 #include "game/drawing/piece.h"
 #include "game/drawing/piece_visual.h"
+#include "game/drawing/preview_fit.h"
 #include "game/drawing/weapon.h"
 #include "game/drawing/wheel_visual.h"
 
 namespace mv {
 
 void RegisterDrawingTypes() {
+    GhostStroke::Register();
+    PreviewFit::Register();
     TypeRegistry::Register<CartShadow>("CartShadow");
     TypeRegistry::Register<Draw>("Draw")
         .Field("line", &Draw::line)

@@ -17,6 +17,7 @@
 #include "game/drawing/piece_hp.h"
 #include "game/drawing/piece_visual.h"
 #include "game/drawing/weapon.h"
+#include "game/effects/hit_feedback.h"
 #include "game/flow/ab_test_manager.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
@@ -75,6 +76,12 @@ void Piece::OnCollisionEnter2D(const Collision2D& collision) {
         PlayImpact(*collidePS, x);
     else if (x >= kStrongThreshold && collideStrongPS)
         PlayImpact(*collideStrongPS, x);
+    if (x > kEffectThreshold) {
+        const Vec3 at = collision.contactCount > 0
+                            ? Vec3(collision.GetContact(0).point, transform().position().z)
+                            : (transform().position() + other->transform().position()) * 0.5f;
+        HitFeedback::Hit(at, x);
+    }
 }
 
 void Piece::Hit(float dmg) {
@@ -104,6 +111,7 @@ void Piece::Break() {
     alive = false;
     damage = 0.f;
     PlaySoundOf(*gameObject());
+    HitFeedback::Broke(transform().position());
     GameController* gc = GameController::Instance();
     if (gc && gc->levelManager && cart && gc->levelManager->enemy == cart.Get()) {
         Ref<Piece> self(this);

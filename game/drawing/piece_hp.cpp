@@ -30,8 +30,8 @@ HpInputs CurrentHpInputs() {
             in.lvlHealth = u->lvlHealth;
             in.lvlSpeed = u->lvlSpeed;
         } else {
-            in.lvlHealth = gc->loadedData.lvlHealth;
-            in.lvlSpeed = gc->loadedData.lvlSpeed;
+            in.lvlHealth = gc->loadedData.Levels().lvlHealth;
+            in.lvlSpeed = gc->loadedData.Levels().lvlSpeed;
         }
     }
     return in;

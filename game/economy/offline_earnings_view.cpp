@@ -77,6 +77,7 @@ void OfflineEarningsView::Check() {
     earningsLvl = gc ? gc->loadedData.lvlOffline : 0;
     log::Info("earningsLvl: {0}", earningsLvl);
     if (earningsLvl < 1) return;
+    earningsLvl = gc->loadedData.Levels().lvlOffline;
 
     const std::string stored = PlayerPrefs::GetString(kLastTimeOpenedKey, "");
     if (!stored.empty()) {
@@ -99,6 +100,9 @@ void OfflineEarningsView::Check() {
 
 void OfflineEarningsView::SaveLastTimeOpened() {
     PlayerPrefs::SetString(kLastTimeOpenedKey, EncodeLastTimeOpened(DeviceClock::Now()));
+    // On disk within the second, or a crash would count the time played as time away; the
+    // store writes on its own thread, so this costs the frame nothing.
+    PlayerPrefs::SaveSoon();
 }
 
 void OfflineEarningsView::ClaimBtn() {

@@ -108,7 +108,7 @@ void UpgradeManager::Init() {
     FillLinearPrices(pricesHealth);
     FillLinearPrices(pricesOffline);
     if (const GameController* gc = GameController::inst.Get()) {
-        const SaveGame& record = gc->loadedData;
+        const UpgradeLevels record = gc->loadedData.Levels();
         lvlInk = ClampLevel(record.lvlInk, pricesInk);
         lvlSpeed = ClampLevel(record.lvlSpeed, pricesSpeed);
         lvlHealth = ClampLevel(record.lvlHealth, pricesHealth);

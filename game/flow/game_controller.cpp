@@ -118,8 +118,7 @@ void GameController::Load() {
 }
 
 void GameController::Save(const PairPlayerEnemy* enemyData) {
-    UpgradeLevels levels{loadedData.lvlInk, loadedData.lvlSpeed, loadedData.lvlHealth,
-                         loadedData.lvlOffline};
+    UpgradeLevels levels = loadedData.Levels();
     if (UpgradeManager* u = upgradeManager.Get())
         levels = {u->lvlInk, u->lvlSpeed, u->lvlHealth, u->lvlOffline};
     // The only caller that passes a pairing passes the level's own.

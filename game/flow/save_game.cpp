@@ -2,7 +2,9 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
+#include "game/economy/upgrade_prices.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -39,6 +41,25 @@ std::string ReadString(const nlohmann::json& j, const char* key, const std::stri
     return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
+// The first `chars` characters of UTF-8 text (a continuation byte never starts one).
+std::string FirstChars(const std::string& text, size_t chars) {
+    size_t at = 0;
+    for (size_t seen = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+        if (seen++ == chars) break;
+    }
+    return text.substr(0, at);
+}
+
+// What the log shows of a record: its start and its length.
+std::string ForLog(const std::string& text) {
+    constexpr size_t kShown = 512;
+    if (text.size() <= kShown) return text;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace
 
 nlohmann::ordered_json PairPlayerEnemy::ToJson() const {
@@ -56,7 +77,7 @@ PairPlayerEnemy PairPlayerEnemy::FromJson(const nlohmann::json& j) {
     PairPlayerEnemy p;
     if (!j.is_object()) return p;
     p.playerIndex = ReadInt(j, "playerIndex", p.playerIndex);
-    p.enemyName = ReadString(j, "enemyName", p.enemyName);
+    p.enemyName = FirstChars(ReadString(j, "enemyName", p.enemyName), kMaxEnemyNameChars);
     p.enemyIndex = ReadInt(j, "enemyIndex", p.enemyIndex);
     p.flag = ReadInt(j, "flag", p.flag);
     return p;
@@ -82,7 +103,7 @@ std::string SaveGame::ToJsonText() const {
 }
 
 std::optional<SaveGame> SaveGame::FromJsonText(const std::string& text) {
-    if (text.empty()) return std::nullopt;
+    if (text.empty() || text.size() > kMaxRecordBytes) return std::nullopt;
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!j.is_object()) return std::nullopt;  // also what a parse error gives (discarded)
     SaveGame s;
@@ -99,10 +120,18 @@ std::optional<SaveGame> SaveGame::FromJsonText(const std::string& text) {
     return s;
 }
 
+UpgradeLevels SaveGame::Levels() const {
+    const auto clamp = [](int level) { return std::clamp(level, 1, kPriceTableLength); };
+    return {clamp(lvlInk), clamp(lvlSpeed), clamp(lvlHealth), clamp(lvlOffline)};
+}
+
 std::optional<SaveGame> LoadSaveRecord() {
     const std::string text = PlayerPrefs::GetString(kSaveKey, "");
     std::optional<SaveGame> record = SaveGame::FromJsonText(text);
-    log::Info("=============loaded; gamesPlayed: {0}", text);
+    log::Info("=============loaded; gamesPlayed: {0}", ForLog(text));
+    if (text.size() > kMaxRecordBytes)
+        log::Error("the stored record is {0} bytes, too long to be one the game wrote: damaged",
+                   text.size());
     if (record) {
         if (record->HasPairing()) {
             const PairPlayerEnemy& e = *record->enemyData;
@@ -131,7 +160,7 @@ std::string StoreSaveRecord(const SaveGame& record) {
         // The value stays set in the store, so the next flush tries again.
         log::Error("saving the record failed: {0}", e.what());
     }
-    log::Info("============ Save; gamesPlayed: {0}", text);
+    log::Info("============ Save; gamesPlayed: {0}", ForLog(text));
     return text;
 }
 

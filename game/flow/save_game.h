@@ -13,6 +13,16 @@ namespace mv {
 
 class Cart;
 
+// The upgrade levels a save copies from the upgrade manager.
+struct UpgradeLevels {
+    int lvlInk = 1, lvlSpeed = 1, lvlHealth = 1, lvlOffline = 1;
+};
+
+// The longest opponent name a record keeps, in characters; the names shown are a few long.
+inline constexpr size_t kMaxEnemyNameChars = 32;
+// A longer stored record is not one the game wrote: it counts as unreadable.
+inline constexpr size_t kMaxRecordBytes = 64 * 1024;
+
 struct PairPlayerEnemy {
     Ref<Cart> player;      // the live player cart; never stored
     int playerIndex = -1;  // which blueprint
@@ -41,12 +51,16 @@ struct SaveGame {
 
     // A pairing with enemyIndex -1 counts as none, exactly like an absent one.
     bool HasPairing() const { return enemyData && enemyData->enemyIndex != -1; }
+    // The upgrade levels as every use reads them: clamped into 1 ... the price table's length,
+    // since a damaged record can hold any int. The stored members keep what was read.
+    UpgradeLevels Levels() const;
 
     nlohmann::ordered_json ToJson() const;
     std::string ToJsonText() const;
-    // Empty text, text that is not a JSON object: no record. Missing or mistyped members get
-    // the new record's values; whole numbers beyond 32 bits are clamped, and a negative balance
-    // or counter reads as 0.
+    // Empty text, text that is not a JSON object, text beyond kMaxRecordBytes: no record.
+    // Missing or mistyped members get the new record's values; whole numbers beyond 32 bits are
+    // clamped, a negative balance or counter reads as 0, and the opponent's name is cut to
+    // kMaxEnemyNameChars.
     static std::optional<SaveGame> FromJsonText(const std::string& text);
     bool operator==(const SaveGame&) const = default;
 };
@@ -61,11 +75,6 @@ std::optional<SaveGame> LoadSaveRecord();
 // Stores `record` under "MySettings", flushes the store to disk, and writes the controller's
 // log lines (the pairing line when the record carries one). Returns the stored text.
 std::string StoreSaveRecord(const SaveGame& record);
-
-// The upgrade levels a save copies from the upgrade manager.
-struct UpgradeLevels {
-    int lvlInk = 1, lvlSpeed = 1, lvlHealth = 1, lvlOffline = 1;
-};
 
 // The fresh record a save writes: the balance, muted and the counters of the live record, the
 // upgrade manager's levels, and the pairing only when one is given.

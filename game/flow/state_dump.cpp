@@ -3,6 +3,7 @@
 #include "engine/data/text_catalogue.h"
 #include "engine/physics/fixed_joint2d.h"
 #include "engine/platform/log.h"
+#include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
@@ -120,13 +121,12 @@ ordered_json DumpGameState(Engine& engine) {
 }
 
 bool WriteGameState(Engine& engine, const std::string& file) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        log::Error("cannot write the state dump {0}", file);
+    std::string error;
+    if (!WriteFileReplacing(file, DumpGameState(engine).dump(2) + "\n", error)) {
+        log::Error("cannot write the state dump: {0}", error);
         return false;
     }
-    out << DumpGameState(engine).dump(2) << "\n";
-    return static_cast<bool>(out);
+    return true;
 }
 
 }  // namespace mv

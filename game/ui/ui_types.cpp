@@ -8,6 +8,7 @@
 #include "game/ui/emoji_bubble.h"
 #include "game/ui/exit_panel.h"
 #include "game/ui/float_tip_manager.h"
+#include "game/ui/hide_on_predefined.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/settings_menu.h"
 #include "game/ui/switch_btn.h"
@@ -88,6 +89,7 @@ void RegisterGameUiTypes() {
     SwitchBtn::Register();
     ExitPanel::Register();
     AudioManager::Register();
+    HideOnPredefinedLevels::Register();
     PauseMenu::Register();
     SettingsMenu::Register();
 }

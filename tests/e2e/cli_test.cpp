@@ -71,6 +71,38 @@ TEST(Cli, MistakesExitNonZeroWithAClearMessage) {
     }
 }
 
+TEST(Cli, AnEmptyDataDirectoryIsRefusedNotTakenForTheDefault) {
+    // RunGame gives a directory of its own; this run must not fall back on the real save.
+    const std::string command = std::string(MOSSVALE_BINARY) + " --headless --data-dir '' 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::array<char, 4096> buf;
+    std::string out;
+    while (size_t got = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), got);
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_NE(out.find("--data-dir: an empty path"), std::string::npos) << out;
+}
+
+TEST(Cli, ProgressThatCouldNotBeSavedEndsTheRunWithAFailure) {
+    // A file size limit stands in for a disk that fills up once the store is open.
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("mossvale-cli-full-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dataDir);
+    const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 200; exec " +
+                                std::string(MOSSVALE_BINARY) + " --headless --seed 1 --autoplay 2" +
+                                " --data-dir " + dataDir.string() + "\" 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::array<char, 4096> buf;
+    std::string out;
+    while (size_t got = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), got);
+    const int status = pclose(p);
+    std::filesystem::remove_all(dataDir);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_NE(out.find("telling the player that saving fails"), std::string::npos);
+    EXPECT_NE(out.find("mossvale: the last save failed"), std::string::npos)
+        << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+}
+
 TEST(Cli, WithoutADisplayAWindowedRunSaysSo) {
     FILE* p =
         popen(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
@@ -98,8 +130,8 @@ TEST(Cli, TheDrawingScreenSpeaksTheLocalesLanguage) {
     struct Case {
         const char *lang, *shown, *absent;
     } cases[] = {
-        {"en_US.UTF-8", "One stroke, limited ink", "一笔画成，墨水有限"},
-        {"zh_CN.UTF-8", "一笔画成，墨水有限", "One stroke, limited ink"},
+        {"en_US.UTF-8", "Draw from the seat to the wheels", "从座位画到轮子连成车身"},
+        {"zh_CN.UTF-8", "从座位画到轮子连成车身", "Draw from the seat to the wheels"},
     };
     for (const Case& c : cases) {
         const auto dump = std::filesystem::temp_directory_path() /
@@ -118,12 +150,16 @@ TEST(Cli, TheDrawingScreenSpeaksTheLocalesLanguage) {
 
 TEST(Cli, ABadScriptLineFailsBeforeTheRun) {
     const auto script = std::filesystem::temp_directory_path() / "mossvale-bad-script.jsonl";
-    FILE* f = fopen(script.c_str(), "w");
-    fputs("{\"t\":0.1,\"quit\":true}\n{\"t\":oops}\n", f);
-    fclose(f);
-    auto r = RunGame("--headless --scene Tiny " + kAssets + " --script " + script.string());
-    EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.output.find(script.string() + ":2"), std::string::npos) << r.output;
+    // Not JSON at all, and a number no double holds.
+    for (const char* bad : {"{\"t\":oops}", "{\"t\":1e400}"}) {
+        SCOPED_TRACE(bad);
+        FILE* f = fopen(script.c_str(), "w");
+        fprintf(f, "{\"t\":0.1,\"quit\":true}\n%s\n", bad);
+        fclose(f);
+        auto r = RunGame("--headless --scene Tiny " + kAssets + " --script " + script.string());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.output.find(script.string() + ":2"), std::string::npos) << r.output;
+    }
     std::filesystem::remove(script);
 }
 

@@ -40,6 +40,11 @@ struct BossRecipe {
     const char* blueprint;
     int arenaID;
     float size;  // factor on every position and scale of the cart
+    // Drive force per wheel; with the opponents' factor 0.5 on two wheels, about the player's
+    // full push of 30, so a boss is not shoved off like the others.
+    float thrust;
+    float lanceHeight;  // over the floor once blown up, at the height of the player's rider; 0
+                        // keeps the blueprint's
     std::vector<Stroke> (*frame)(const Frame&);
 };
 
@@ -61,9 +66,12 @@ std::vector<Stroke> CrystalFrame(const Frame& f) {
 }
 
 const BossRecipe kBosses[] = {
-    {"Boss_1", "Prefabs/Blueprints/Cart_3", 1, 1.6f, LavaFrame},
-    {"Boss_2", "Prefabs/Blueprints/Cart_2", 2, 1.5f, CrystalFrame},
+    {"Boss_1", "Prefabs/Blueprints/Cart_3", 1, 1.6f, 28.f, 0.f, LavaFrame},
+    {"Boss_2", "Prefabs/Blueprints/Cart_2", 2, 1.5f, 24.f, 2.f, CrystalFrame},
 };
+
+// A boss's lance strikes as hard as an opponent's, not as the player's.
+constexpr float kLanceDamage = 45.f;
 
 // Every direct child is a piece: scaling positions and scales about the root keeps the frame's
 // shape, and the joints take their poses from the scaled cart when it is loaded.
@@ -108,12 +116,17 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
 
     cart->gameObject()->name = recipe.name;
     cart->isBoss = true;
-    // Nearly the player's full push (30 at full throttle): a boss is not shoved off like the
-    // others.
-    cart->thrust = 28.f;
+    cart->thrust = recipe.thrust;
     cart->gameObject()->AddComponent<Boss>()->arenaID = recipe.arenaID;
     cart->transform().SetPosition({0.f, 0.f, 0.f});
     BlowUp(*cart, recipe.size);
+    if (Piece* lance = cart->weapons.empty() ? nullptr : cart->weapons[0].Get();
+        lance && recipe.lanceHeight > 0.f) {
+        Vec3 at = lance->transform().localPosition();
+        at.y = recipe.lanceHeight;
+        lance->transform().SetLocalPosition(at);
+        lance->damage = kLanceDamage;
+    }
 
     const auto scratch = out / ".trial.json";
     std::string error;

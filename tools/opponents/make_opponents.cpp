@@ -136,7 +136,7 @@ void Style(Cart& cart, Dice& d) {
         Vec3 at = t.localPosition();
         at.y = seatY + heights[d.Pick(3)];
         // Longer from the same back end: the extra length goes forward.
-        at.x += kLanceHalfLength * (reach - 1.f);
+        at.x += kLanceHalfLength * t.localScale().x * (reach - 1.f);
         t.SetLocalPosition(at);
         t.SetLocalScale(t.localScale() * Vec3(reach, 1.f, 1.f));
     }
@@ -145,12 +145,12 @@ void Style(Cart& cart, Dice& d) {
     if (lance) lance->damage = std::round(d.Range(30.f, 45.f));
     for (const Ref<Piece>& p : cart.pieces)
         if (p && !Contains(cart.weapons, p.Get())) p->hp = std::round(p->hp * kDrawnHp);
-    const float weight = d.Range(0.7f, 1.8f);
+    const float weight = d.Range(0.7f, 1.6f);
     for (Piece* p : cart.gameObject()->GetComponentsInChildren<Piece>(true))
         if (auto* rb = p->GetComponent<Rigidbody2D>()) rb->mass *= weight;
     // The player pushes with 30 at full throttle; an opponent with `mult` 0.5 on two wheels with
     // thrust matching its weight.
-    cart.thrust = std::round(d.Range(14.f, 24.f) * std::sqrt(weight));
+    cart.thrust = std::round(d.Range(15.f, 25.f) * std::sqrt(weight));
 }
 
 int Run(const std::filesystem::path& out, int count, uint32_t seed) {

@@ -232,8 +232,13 @@ TEST_F(StreamTest, AStreamedClipPlaysWholeThenStopsOrLoopsWithoutASeam) {
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.f, 0.06f) << "three times round ends where it began";
 
+    // Moved while playing: OpenAL fades the old place out over the first few milliseconds, then
+    // only the new one sounds.
     s->SetTime(1.f);
-    EXPECT_LT(Mismatch(Hear(n), kRate, true), 1e-4f) << "playing on from where it was set";
+    const std::vector<float> moved = Hear(n);
+    constexpr size_t kDeclick = 256;
+    EXPECT_LT(Mismatch({moved.begin() + kDeclick, moved.end()}, kRate + kDeclick, true), 1e-4f)
+        << "playing on from where it was set";
 }
 
 TEST_F(StreamTest, AFrameLongerThanTheQueueLeavesAGapNeverASkip) {

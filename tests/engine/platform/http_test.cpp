@@ -144,6 +144,12 @@ TEST(Http, OnlyHttpAndHttpsUrlsAreSent) {
     EXPECT_EQ(StartHttpGet("http://127.0.0.1/", 0.f)->Result().error, "invalid time-out");
 }
 
+TEST(Http, ARedirectNeverLeavesHttpsForPlainHttp) {
+    EXPECT_STREQ(RedirectProtocolsFor("https://geo.example/getIp"), "https");
+    EXPECT_STREQ(RedirectProtocolsFor("HTTPS://geo.example/getIp"), "https");
+    EXPECT_STREQ(RedirectProtocolsFor("http://127.0.0.1/getIp"), "http,https");
+}
+
 TEST(Http, ShutdownEndsRequestsInFlight) {
     LoopbackServer server;
     auto request = StartHttpGet(server.Url("/slow"), 60.f);

@@ -1,10 +1,15 @@
 #include "engine/platform/paths.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -104,6 +109,46 @@ TEST(Paths, AssetRootIsSearchedInOrder) {
         EXPECT_EQ(FindAssetRoot(c.search), c.expected)
             << c.search.option << " | " << c.search.environment << " | "
             << c.search.binaryDirectory;
+}
+
+}  // namespace
+}  // namespace mv
+
+namespace mv {
+namespace {
+
+TEST(Paths, AWriteThatFailsLeavesTheOldFileWhole) {
+    test::TempDir dir;
+    const std::string file = dir.File("state.json");
+    std::ofstream(file) << "the previous state";
+    // A file size limit stands in for a full disk; it binds the whole process, so a child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{16 * 1024, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &full);
+        std::string error;
+        const bool ok = WriteFileReplacing(file, std::string(100 * 1024, 's'), error);
+        // The reason names the file and what went wrong.
+        _exit(!ok && error.find(file) != std::string::npos &&
+                      error.find(std::strerror(EFBIG)) != std::string::npos
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure went unreported";
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "the previous state");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary file left behind";
+
+    std::string error;
+    ASSERT_TRUE(WriteFileReplacing(file, "the next state", error)) << error;
+    std::ifstream again(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "the next state");
 }
 
 }  // namespace

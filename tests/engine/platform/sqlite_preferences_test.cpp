@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,6 +289,74 @@ TEST(SqlitePreferences, FileHeldByAnotherProgramIsAnErrorNotDamage) {
     EXPECT_EQ(OpenSqlitePreferences(dir.path())->GetInt("coins", 0), 9);
 }
 
+TEST(SqlitePreferences, AStoreDamagedTwiceKeepsBothDamagedCopies) {
+    TempDir dir;
+    log::Capture quiet;
+    for (const char* damage : {"first damage", "second damage"}) {
+        OpenSqlitePreferences(dir.path()).reset();
+        std::ofstream(dir.File("prefs.sqlite3"), std::ios::binary | std::ios::trunc)
+            << damage << std::string(4096, '!');
+        OpenSqlitePreferences(dir.path()).reset();
+    }
+    const auto start = [&](const std::string& name) {
+        std::ifstream in(dir.File(name), std::ios::binary);
+        std::string text(13, '\0');
+        in.read(text.data(), 13);
+        return text.substr(0, text.find('!'));
+    };
+    EXPECT_EQ(start("prefs.sqlite3.damaged"), "first damage");
+    EXPECT_EQ(start("prefs.sqlite3.damaged.2"), "second damage");
+}
+
+// Waits up to ten seconds for `done`; the store retries once a second on its own.
+template <class F>
+bool Eventually(F done) {
+    for (int i = 0; i < 200 && !done(); ++i) usleep(50'000);
+    return done();
+}
+
+TEST(SqlitePreferences, AStoreLockedByAnotherProgramIsWrittenOnceItIsFree) {
+    TempDir dir;
+    log::Capture quiet;
+    auto prefs = OpenSqlitePreferences(dir.path());
+    sqlite3* other = nullptr;
+    sqlite3_open(dir.File("prefs.sqlite3").c_str(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs->SetInt("coins", 7);
+    prefs->Save();  // returns with the write left to the store's own thread
+    EXPECT_NE(prefs->SaveProblem().find("locked"), std::string::npos) << prefs->SaveProblem();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // No further Save: the store tries again by itself.
+    EXPECT_TRUE(Eventually([&] { return prefs->SaveProblem().empty(); }));
+    EXPECT_EQ(std::get<2>(ReadRows(dir.File("prefs.sqlite3"))["coins"]), "7");
+}
+
+TEST(SqlitePreferences, AFullDiskIsReportedAndTriedAgainUntilItWorks) {
+    TempDir dir;
+    OpenSqlitePreferences(dir.path()).reset();
+    // The file size limit stands in for a full disk; it binds the whole process, so a child.
+    const std::string result = InChild([&]() -> std::string {
+        log::Capture quiet;
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing us
+        auto prefs = OpenSqlitePreferences(dir.path());
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{64 * 1024, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &full);
+        prefs->SetString("MySettings", std::string(200 * 1024, 'r'));
+        prefs->Save();
+        if (prefs->SaveProblem().empty()) return "a save to a full disk reported no problem";
+        if (prefs->Flush()) return "Flush said the save is on disk";
+        setrlimit(RLIMIT_FSIZE, &limit);  // space again
+        if (!Eventually([&] { return prefs->SaveProblem().empty(); }))
+            return "not saved once there was space: " + prefs->SaveProblem();
+        return prefs->Flush() ? "ok" : "Flush failed after the save went through";
+    });
+    EXPECT_EQ(result, "ok");
+    EXPECT_EQ(OpenSqlitePreferences(dir.path())->GetString("MySettings", "").size(), 200u * 1024);
+}
+
 TEST(SqlitePreferences, HandEditedRowsOfUnknownTypeReadAsAbsent) {
     TempDir dir;
     OpenSqlitePreferences(dir.path()).reset();
@@ -295,7 +364,8 @@ TEST(SqlitePreferences, HandEditedRowsOfUnknownTypeReadAsAbsent) {
     sqlite3_open(dir.File("prefs.sqlite3").c_str(), &db);
     sqlite3_exec(db,
                  "INSERT INTO prefs VALUES('a', 'int', '12'), ('b', 'bool', 1), "
-                 "('c', 'int', 'twelve'), ('d', 'float', 3)",
+                 "('c', 'int', 'twelve'), ('d', 'float', 3), "
+                 "('e', 'string', hex(zeroblob(1000000)))",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
@@ -305,7 +375,8 @@ TEST(SqlitePreferences, HandEditedRowsOfUnknownTypeReadAsAbsent) {
     EXPECT_EQ(prefs->GetFloat("d", 0.f), 3.f);
     EXPECT_FALSE(prefs->HasKey("b"));
     EXPECT_FALSE(prefs->HasKey("c"));
-    EXPECT_EQ(capture.Count("ignoring 2 row(s)"), 1);
+    EXPECT_FALSE(prefs->HasKey("e")) << "2 MB is no value the game wrote";
+    EXPECT_EQ(capture.Count("ignoring 3 row(s)"), 1);
 }
 
 TEST(SqlitePreferences, UnusableDirectoryIsAClearError) {

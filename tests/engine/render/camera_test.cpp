@@ -102,8 +102,12 @@ TEST_F(CameraTest, ASetProjectionMatrixIsUsedAsGivenUntilReset) {
     ExpectNear(cam->WorldToScreenPoint(world), {100, 700, 25}, 1e-2f, "blend round trip");
 
     cam->ResetProjectionMatrix();
-    EXPECT_EQ(cam->projectionMatrix(),
-              glm::perspective(60.f * kDeg2Rad, 540.f / 960.f, 0.3f, 1000.f));
+    // Element by element within rounding: an optimised build may fold the settings' arithmetic
+    // differently from this call.
+    const Mat4 own = glm::perspective(60.f * kDeg2Rad, 540.f / 960.f, 0.3f, 1000.f);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(cam->projectionMatrix()[c][r], own[c][r], 1e-5f) << c << "," << r;
 }
 
 TEST_F(CameraTest, ProjectionFollowsTheScreenShape) {

@@ -3,6 +3,7 @@
 
 #include "game/combat/rider_look.h"
 #include "engine/core/game_object.h"
+#include "engine/data/instantiate.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/combat/player_controller.h"
 #include "game/drawing/cart.h"
@@ -13,6 +14,8 @@
 #include "tests/support/game_world.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace mv {
 namespace {
@@ -35,15 +38,26 @@ TEST(RiderLookTest, FacesFollowTheRiderArmsHoldTheLanceAndCartsCastShadows) {
     EXPECT_EQ(FaceOf(player), "Face_Calm");
     EXPECT_EQ(FaceOf(enemy), "Foe_Calm") << "the opponent's rider is not the player's";
     EXPECT_TRUE(player.GetComponent<CartShadow>());
+    // A copy, as a cart saved with its shadow comes back: the shadow still follows its seat.
+    GameObject* copy = Instantiate(player.gameObject());
+    Cart& twin = *copy->GetComponent<Cart>();
+    twin.seat->transform().SetPosition(twin.seat->transform().position() + Vec3(3.f, 0.f, 0.f));
+    world.Frames(1);
+    Transform* shadow = copy->transform().Find("Shadow");
+    ASSERT_TRUE(shadow);
+    EXPECT_NEAR(shadow->position().x, twin.seat->transform().position().x, 1e-3f);
+    world.engine->Destroy(copy);
+    world.Frames(1);
 
-    // The front hand is on the lance, a little behind its middle.
+    // The hand is on the lance: on its shaft's line, within its length.
     ASSERT_FALSE(player.weapons.empty());
     const Piece& lance = *player.weapons[0];
     Transform* arm = player.seat->transform().Find("ArmBack");
     ASSERT_TRUE(arm);
-    const Vec3 hand = arm->TransformPoint(Vec3(0.f, 1.f, 0.f));
-    const Vec3 grip = lance.transform().TransformPoint(Vec3(-0.75f, 0.f, 0.f));
-    EXPECT_NEAR(glm::distance(Vec2(hand), Vec2(grip)), 0.f, 1e-3f);
+    const Vec3 onLance =
+        lance.transform().InverseTransformPoint(arm->TransformPoint(Vec3(0.f, 1.f, 0.f)));
+    EXPECT_NEAR(onLance.y, 0.f, 1e-3f);
+    EXPECT_LE(std::abs(onLance.x), 1.1f);
 
     auto* drive = player.GetComponent<PlayerController>();
     ASSERT_TRUE(drive);

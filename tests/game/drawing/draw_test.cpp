@@ -4,6 +4,9 @@
 
 #include "engine/tween/tween.h"
 
+#include <cmath>
+#include <limits>
+
 namespace mv::testing {
 namespace {
 
@@ -79,6 +82,31 @@ TEST_F(DrawInk, RunningOutAppendsTheLastSegmentStopsAndStillFinalizes) {
     EXPECT_EQ(d->inkPot->transform().localPosition(), potRest) << "the shake ends at rest";
 }
 
+TEST_F(DrawInk, APointFarOffOrAtInfinityNeverBreaksTheStroke) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        Vec3 point;
+    } cases[] = {
+        {"1e30", Vec3(1e30f, 3.f, -2.f)},
+        {"infinity", Vec3(inf, 3.f, -2.f)},
+        {"minus infinity", Vec3(0.f, -inf, -2.f)},
+        {"not a number", Vec3(std::nanf(""), 3.f, -2.f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Draw* d = MakeDraw(MakeCart());
+        const Vec3 start(0.f, 3.f, -2.f);
+        d->HandleInput(start, true, true, false);
+        d->HandleInput(c.point, false, true, false);
+        EXPECT_FLOAT_EQ(d->Ink(), 20.f) << "no ink spent on a point with no place";
+        EXPECT_EQ(d->line->positionCount(), 1);
+        d->cursor->SetActive(true);
+        d->HandleInput(c.point, false, false, true);
+        EXPECT_FALSE(d->cursor->activeSelf()) << "a release there still ends the stroke";
+    }
+}
+
 TEST_F(DrawInk, TooLittleInkStartsNoStroke) {
     Draw* d = MakeDraw(MakeCart());
     d->Ink(0.5f);
@@ -93,7 +121,7 @@ TEST_F(DrawInk, LowPotRecoloursTheLabelUntilTheClear) {
     d->Ink(5.f);  // the pot showed 20 before this change: still white
     EXPECT_EQ(inkText->color, Color::White());
     d->Ink(4.f);
-    EXPECT_EQ(inkText->color, Color(0.f, 0.57f, 0.97f, 1.f));
+    EXPECT_EQ(inkText->color, kLowInkColour);
     d->ClrScr();
     EXPECT_EQ(inkText->color, Color::White());
     EXPECT_FLOAT_EQ(d->Ink(), 20.f);

@@ -41,7 +41,8 @@ TEST_F(Templates, ThePanelsButtonsBuyTheirOwnKind) {
         int UpgradeManager::*level;
     } kinds[] = {
         {"Buttons/Ink", UpgradeButton::Types::Ink, "dj_mfzs", &UpgradeManager::lvlInk},
-        {"Buttons/Speed", UpgradeButton::Types::Speed, "box_mfzs", &UpgradeManager::lvlSpeed},
+        {"Buttons/SpeedSlot/Speed", UpgradeButton::Types::Speed, "box_mfzs",
+         &UpgradeManager::lvlSpeed},
         {"Buttons/Health", UpgradeButton::Types::Health, "buff_mfzs", &UpgradeManager::lvlHealth},
         {"Buttons/Offline", UpgradeButton::Types::Offline, "gold_mfzs",
          &UpgradeManager::lvlOffline},
@@ -61,7 +62,11 @@ TEST_F(Templates, ThePanelsButtonsBuyTheirOwnKind) {
         ASSERT_TRUE(m->upgradePS);
         EXPECT_TRUE(m->upgradePS->isPlaying()) << "every purchase shows the upgrade burst";
         EXPECT_EQ(ub->levelCaption->text, "等级 2");
-        Seconds(1.1f);  // the row is back
+        // The blink after a purchase takes the speed button's own slot, never the whole row.
+        EXPECT_FALSE(panel->transform().Find("Buttons/SpeedSlot")->gameObject()->activeSelf());
+        for (const char* other : {"Buttons/Ink", "Buttons/Health", "Buttons/Offline"})
+            EXPECT_TRUE(panel->transform().Find(other)->gameObject()->activeInHierarchy()) << other;
+        Seconds(1.1f);  // the speed button is back
     }
     EXPECT_EQ(gc->Coins(), 920);
 }

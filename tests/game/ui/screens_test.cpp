@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
+#include "game/effects/payout_counter.h"
 #include "game/flow/ab_test_manager.h"
 #include "game/host/android_tool.h"
 #include "game/ui/audio_manager.h"
@@ -40,10 +41,10 @@ TEST_F(ScreensTest, WinScreenProgressAndRankUpAcrossTheRankEdges) {
         int firstColour, lastColour;
     };
     for (const Case& c : {Case{1, 0.f, false, "0", "10", "0", "10", "", "", 0, 0},
-                          Case{10, 0.f, true, "10", "20", "10", "20", "10", "10", 0, 0},
-                          Case{20, 0.f, true, "20", "30", "20", "30", "20", "20", 0, 0},
+                          Case{10, -1.f, true, "10", "20", "10", "20", "10", "10", 0, 0},
+                          Case{20, -1.f, true, "20", "30", "20", "30", "20", "20", 0, 0},
                           Case{315, 4.f, false, "310", "320", "310", "310", "", "", 7, 7},
-                          Case{320, 0.f, true, "320", "330", "310", "310", "310", "320", 7, 7}}) {
+                          Case{320, -1.f, true, "320", "330", "310", "310", "310", "320", 7, 7}}) {
         SCOPED_TRACE(c.wins);
         StartLevel(c.wins - 1);
         gc->loadedData.gamesWin = c.wins;  // as Win() counts it
@@ -54,8 +55,13 @@ TEST_F(ScreensTest, WinScreenProgressAndRankUpAcrossTheRankEdges) {
         Seconds(0.2);
         ASSERT_TRUE(Shown("WinLayer"));
         EXPECT_FALSE(Shown("GameplayLayer"));
-        // (w mod 10) - 1: -1 on a new rank shows the slider's minimum.
+        // (w mod 10) - 1: -1 on a new rank shows the slider's minimum, and every other win
+        // shows progress, the first of a rank included.
         EXPECT_FLOAT_EQ(ui->win_progressBarSlider->value(), c.slider);
+        if (c.rankUp)
+            EXPECT_FLOAT_EQ(ui->win_progressBarSlider->normalizedValue(), 0.f);
+        else
+            EXPECT_GT(ui->win_progressBarSlider->normalizedValue(), 0.f);
         EXPECT_EQ(TextAt("WinLayer/ProgressBar/FirstLevel"), c.first);
         EXPECT_EQ(TextAt("WinLayer/ProgressBar/LastLevel"), c.last);
         EXPECT_EQ(At("WinLayer/ProgressBar/FirstLevel")->GetComponent<Text>()->color,
@@ -129,6 +135,39 @@ TEST_F(ScreensTest, TripledWinPaysThreeTimesAndOffersNextAfterwards) {
     EXPECT_FALSE(Shown("WinLayer/NextBtn"));
     Seconds(0.1);
     EXPECT_TRUE(Shown("WinLayer/NextBtn"));
+}
+
+TEST_F(ScreensTest, ThePayoutOnShowCountsUpAndATripleKeepsTheAmountBefore) {
+    StartLevel(24, 1000);
+    gc->loadedData.gamesWin = 25;
+    ui->OnWin();
+    Seconds(1.05);
+    ASSERT_EQ(TextAt("WinLayer/CoinsPanel/CoinsCaption"), "+150");
+    Seconds(0.5);
+    const int early = PayoutAmount(TextAt("WinLayer/CoinsPanel/Shown"));
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 150) << "counts with the coin counter rather than jumping";
+    Seconds(3.6);
+    EXPECT_EQ(TextAt("WinLayer/CoinsPanel/Shown"), "+150");
+    EXPECT_FALSE(Shown("WinLayer/CoinsPanel/Before"));
+
+    AndroidTool::Instance().TestMode = true;
+    ui->TripleCoinRV();
+    engine.Frame();
+    ASSERT_EQ(TextAt("WinLayer/CoinsPanel/CoinsCaption"), "+450");
+    engine.Frame();
+    ASSERT_TRUE(Shown("WinLayer/CoinsPanel/Before"));
+    EXPECT_EQ(TextAt("WinLayer/CoinsPanel/Before/Amount"), "+150");
+    EXPECT_EQ(TextAt("WinLayer/CoinsPanel/Before/Times"), "×3");
+    Seconds(4.1);
+    EXPECT_EQ(TextAt("WinLayer/CoinsPanel/Shown"), "+450");
+    EXPECT_EQ(TextAt("WinLayer/CoinsPanel/CoinsCaption"), "+450") << "the paid figure stays";
+}
+
+TEST(PayoutAmount, ReadsTheCaptionsFigure) {
+    for (const auto& [caption, amount] : std::vector<std::pair<std::string, int>>{
+             {"+50", 50}, {"+0", 0}, {"450", 450}, {"", 0}, {"+", 0}, {"+12x", 0}, {"+-5", 0}})
+        EXPECT_EQ(PayoutAmount(caption), amount) << caption;
 }
 
 TEST_F(ScreensTest, RepeatedSuccessMessagesPayTheTripleOnce) {

@@ -1,14 +1,19 @@
 // Floating tips, the two-state switch and the end-of-match emoji.
 #include "screens_fixture.h"
 
+#include "engine/platform/log.h"
+#include "engine/platform/preferences.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
 #include "game/ui/emoji_bubble.h"
 #include "game/ui/float_tip_manager.h"
+#include "game/ui/save_problem_tip.h"
 #include "game/ui/switch_btn.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace mv::test {
 namespace {
@@ -58,6 +63,53 @@ TEST_F(WidgetsTest, AManagerOnItsWayOutTakesNoTip) {
     const size_t objects = engine.objectCount();
     FloatTipManager::Show("金币不足", 1.f);
     EXPECT_EQ(engine.objectCount(), objects);
+}
+
+// A store whose writes fail, as on a full disk, until told otherwise.
+class FailingStore final : public PreferencesStore {
+public:
+    std::string problem = "database or disk is full";
+    int GetInt(const std::string& k, int d) const override { return mem_->GetInt(k, d); }
+    float GetFloat(const std::string& k, float d) const override { return mem_->GetFloat(k, d); }
+    std::string GetString(const std::string& k, const std::string& d) const override {
+        return mem_->GetString(k, d);
+    }
+    void SetInt(const std::string& k, int v) override { mem_->SetInt(k, v); }
+    void SetFloat(const std::string& k, float v) override { mem_->SetFloat(k, v); }
+    void SetString(const std::string& k, const std::string& v) override { mem_->SetString(k, v); }
+    bool HasKey(const std::string& k) const override { return mem_->HasKey(k); }
+    void DeleteKey(const std::string& k) override { mem_->DeleteKey(k); }
+    void DeleteAll() override { mem_->DeleteAll(); }
+    void Save() override {}
+    std::string SaveProblem() const override { return problem; }
+
+private:
+    std::unique_ptr<PreferencesStore> mem_ = MakeMemoryPreferences();
+};
+
+TEST_F(WidgetsTest, AFailingSaveIsToldOnceAsATip) {
+    engine.AddSystem<SaveProblemTip>();  // one of the game's systems; the fixture picks its own
+    StartLevel(0);
+    GameObject* tips = At("FloatTips");
+    ASSERT_NE(tips, nullptr);
+    Seconds(0.5);
+    ASSERT_EQ(tips->transform().childCount(), 0) << "nothing to tell while saves work";
+    auto failing = std::make_unique<FailingStore>();
+    FailingStore* store = failing.get();
+    PlayerPrefs::Install(std::move(failing));
+    log::Capture lines;
+    Seconds(0.1);
+    ASSERT_EQ(tips->transform().childCount(), 1);
+    EXPECT_EQ(tips->transform().GetChild(0)->gameObject()->GetComponentInChildren<Text>()->text,
+              SaveProblemTip::kText);
+    Seconds(10);  // the tip is gone; the saves still fail
+    EXPECT_EQ(tips->transform().childCount(), 0) << "told once, not again and again";
+    store->problem.clear();
+    Seconds(1);
+    store->problem = "database or disk is full";
+    Seconds(1);
+    EXPECT_EQ(tips->transform().childCount(), 0);
+    EXPECT_EQ(lines.Count("telling the player that saving fails"), 1);
 }
 
 TEST_F(WidgetsTest, SwitchShowsOneOfItsTwoObjects) {
