@@ -100,7 +100,9 @@ void InstallAnalytics(const std::string& dataDir, const std::optional<std::strin
 }
 
 void InstallHost(Engine& engine, HostMode mode, const std::string& channel) {
-    if (page::Exists() && mode == HostMode::Sim)
+    // The page's host plays the videos in the page, whether a window's host or the full
+    // simulation was asked for.
+    if (page::Exists() && (mode == HostMode::Sim || mode == HostMode::Desktop))
         InstallWebHost();
     else
         InstallDesktopHost(engine, mode, channel);
