@@ -1,5 +1,7 @@
 #include "engine/platform/log.h"
 
+#include "engine/platform/page.h"
+
 #include <spdlog/cfg/env.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
@@ -93,6 +95,8 @@ std::string Clean(std::string_view text) {
 }
 
 void Init(const std::string& filePath, Terminal terminal) {
+    // A page has no log file anyone can open: its console is the whole log.
+    if (page::Exists() && terminal == Terminal::Normal) terminal = Terminal::Verbose;
     std::vector<spdlog::sink_ptr> sinks;
     auto stderrSink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     stderrSink->set_level(terminal == Terminal::Quiet    ? spdlog::level::err
