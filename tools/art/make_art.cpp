@@ -12,6 +12,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "tools/art/png_output.h"
 #include "tools/art/sprite_canvas.h"
 
 #include <cstdio>
@@ -339,15 +340,6 @@ std::vector<Sprite> AllSprites() {
     return s;
 }
 
-bool SamePixels(const fs::path& file, int w, int h, const std::vector<uint8_t>& want) {
-    int fw = 0, fh = 0, n = 0;
-    stbi_uc* data = stbi_load(file.c_str(), &fw, &fh, &n, 4);
-    if (!data) return false;
-    const bool same = fw == w && fh == h && std::equal(want.begin(), want.end(), data);
-    stbi_image_free(data);
-    return same;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -364,16 +356,7 @@ int main(int argc, char** argv) {
         s.draw(canvas);
         const std::vector<uint8_t> px = canvas.Bytes();
         const fs::path file = dir / (s.name + ".png");
-        if (check) {
-            if (!SamePixels(file, s.width, s.height, px)) {
-                std::fprintf(stderr, "make_art: %s differs from what this tool makes\n",
-                             file.c_str());
-                ++failures;
-            }
-        } else if (!stbi_write_png(file.c_str(), s.width, s.height, 4, px.data(), s.width * 4)) {
-            std::fprintf(stderr, "make_art: cannot write %s\n", file.c_str());
-            ++failures;
-        }
+        if (!sprites::WriteOrCheckPng("make_art", file, s.width, s.height, px, check)) ++failures;
     }
     return failures ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "tools/art/png_output.h"
 #include "tools/art/sprite_canvas.h"
 
 #include <algorithm>
@@ -122,15 +123,6 @@ const Face kFaces[] = {
     {"Emoji_Lose_Laugh", Laugh}, {"Emoji_Lose_Tongue", Tongue}, {"Emoji_Lose_Smirk", Smirk},
 };
 
-bool SamePixels(const fs::path& file, const std::vector<uint8_t>& want) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!data) return false;
-    const bool same = w == kSize && h == kSize && std::equal(want.begin(), want.end(), data);
-    stbi_image_free(data);
-    return same;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,16 +139,7 @@ int main(int argc, char** argv) {
         f.draw(canvas);
         const std::vector<uint8_t> px = canvas.Bytes();
         const fs::path file = dir / (std::string(f.name) + ".png");
-        if (check) {
-            if (!SamePixels(file, px)) {
-                std::fprintf(stderr, "make_faces: %s differs from what this tool makes\n",
-                             file.c_str());
-                ++failures;
-            }
-        } else if (!stbi_write_png(file.c_str(), kSize, kSize, 4, px.data(), kSize * 4)) {
-            std::fprintf(stderr, "make_faces: cannot write %s\n", file.c_str());
-            ++failures;
-        }
+        if (!sprites::WriteOrCheckPng("make_faces", file, kSize, kSize, px, check)) ++failures;
     }
     return failures ? 1 : 0;
 }

@@ -12,6 +12,8 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "tools/art/png_output.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -129,15 +131,6 @@ std::vector<uint8_t> Render(int size) {
     return px;
 }
 
-bool SamePixels(const fs::path& file, int size, const std::vector<uint8_t>& want) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!data) return false;
-    const bool same = w == size && h == size && std::equal(want.begin(), want.end(), data);
-    stbi_image_free(data);
-    return same;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,19 +150,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const auto& [file, size] : files) {
         const std::vector<uint8_t> px = Render(size);
-        if (check) {
-            if (!SamePixels(file, size, px)) {
-                std::fprintf(stderr, "make_icon: %s differs from what this tool makes\n",
-                             file.c_str());
-                ++failures;
-            }
-            continue;
-        }
-        fs::create_directories(file.parent_path());
-        if (!stbi_write_png(file.c_str(), size, size, 4, px.data(), size * 4)) {
-            std::fprintf(stderr, "make_icon: cannot write %s\n", file.c_str());
-            ++failures;
-        }
+        if (!check) fs::create_directories(file.parent_path());
+        if (!sprites::WriteOrCheckPng("make_icon", file, size, size, px, check)) ++failures;
     }
     return failures ? 1 : 0;
 }
