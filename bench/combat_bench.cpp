@@ -37,8 +37,8 @@ const std::filesystem::path kAssets =
 void HoldToSeat(Cart* cart) {
     auto hold = [&](const Ref<Piece>& p) {
         if (!p || p == cart->seat) return;
-        p->gameObject()->AddComponent<FixedJoint2D>()->connectedBody =
-            cart->seat->GetComponent<Rigidbody2D>();
+        p->gameObject()->AddComponent<FixedJoint2D>()->SetConnectedBody(
+            cart->seat->GetComponent<Rigidbody2D>());
     };
     for (const auto& w : cart->wheels) hold(w);
     for (const auto& w : cart->weapons) hold(w);
@@ -95,7 +95,7 @@ Approach RunApproach(const char* playerCart, const char* enemyCart, float wheelF
             for (const auto& w : c->wheels)
                 if (w)
                     for (Collider2D* col : w->gameObject()->GetComponents<Collider2D>())
-                        col->friction = wheelFriction;
+                        col->SetFriction(wheelFriction);
     lm->player = player;
     lm->enemy = enemy;
     engine.Frame();

@@ -49,7 +49,7 @@ Piece* MakePiece(Engine& e, const char* name, Vec3 pos, Transform* parent) {
     GameObject* g = e.CreateSuspended(name, parent);
     g->transform().SetPosition(pos);
     g->AddComponent<Rigidbody2D>();
-    g->AddComponent<CircleCollider2D>()->radius = 0.3f;
+    g->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
     Piece* p = g->AddComponent<Piece>();
     e.FinishCreation(g);
     return p;
@@ -62,7 +62,7 @@ struct World {
         engine.AddSystem<TweenSystem>();
         GameObject* t = engine.CreateTemplate("DrawnPiece");
         t->AddComponent<Rigidbody2D>();
-        t->AddComponent<CircleCollider2D>()->radius = 0.3f;
+        t->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
         pieceTemplate = t->AddComponent<Piece>();
     }
     // A fresh cart with a seat, two wheels and a lance, and the drawing component on it.

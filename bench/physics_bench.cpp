@@ -6,7 +6,9 @@
 //                the largest drift of a joined neighbour from its held relative pose, and the
 //                cost of a step
 //   SideBySide   two carts of 40 pieces and 2 wheels each, on a ground, driven at each other:
-//                the cost of a step through our engine and with raw Box2D, and their ratio
+//                the cost of a step through our engine, with raw Box2D built by hand as one
+//                body per cart (the limit for our groups) and with raw Box2D welds (the naive
+//                form), and the ratios
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
@@ -149,6 +151,55 @@ struct RawWorld {
     }
 };
 
+// ---- raw Box2D by hand: one body per cart, a fixture per piece ------------------------------
+
+// What our rigid groups come to, built directly: the limit for our approach.
+struct CompoundWorld {
+    b2World world{b2Vec2(0.f, -9.81f)};
+    std::vector<b2Body*> carts;
+    std::vector<CartDef> defs;
+
+    CompoundWorld() {
+        b2BodyDef def;
+        b2Body* ground = world.CreateBody(&def);
+        b2PolygonShape box;
+        box.SetAsBox(200.f, 0.5f, b2Vec2(0.f, -0.5f), 0.f);
+        ground->CreateFixture(&box, 0.f)->SetFriction(kFriction);
+    }
+    void Add(const CartDef& d, b2Vec2 origin) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = origin;
+        b2Body* body = world.CreateBody(&def);
+        for (const PartDef& part : d.parts) {
+            b2FixtureDef fd;
+            b2PolygonShape box;
+            b2CircleShape circle;
+            if (part.wheel) {
+                circle.m_radius = kWheel;
+                circle.m_p = part.at;
+                fd.shape = &circle;
+                fd.density = 1.f / (b2_pi * kWheel * kWheel);  // mass 1, like every piece
+            } else {
+                box.SetAsBox(kHalf, kHalf, part.at, 0.f);
+                fd.shape = &box;
+                fd.density = 1.f / (4.f * kHalf * kHalf);
+            }
+            fd.friction = kFriction;
+            body->CreateFixture(&fd);
+        }
+        carts.push_back(body);
+        defs.push_back(d);
+    }
+    void Drive(int cart, float force) {
+        // Each wheel's force at the wheel's centre, as on the welded and our carts.
+        for (int w : defs[cart].wheels)
+            carts[cart]->ApplyForce(b2Vec2(force, 0.f),
+                                    carts[cart]->GetWorldPoint(defs[cart].parts[w].at), true);
+    }
+    void Step() { world.Step(kStep, 8, 3); }
+};
+
 // ---- our engine ------------------------------------------------------------------------------
 
 // What a piece does with a contact in the game: damage from the relative speed.
@@ -183,8 +234,8 @@ struct EngineWorld {
         GameObject* ground = engine->CreateGameObject("ground");
         ground->transform().SetPosition(Vec3(0.f, -0.5f, 0.f));
         auto* box = ground->AddComponent<BoxCollider2D>();
-        box->size = {400.f, 1.f};
-        box->friction = kFriction;
+        box->SetSize({400.f, 1.f});
+        box->SetFriction(kFriction);
     }
     std::vector<Rigidbody2D*>& Add(const CartDef& d, Vec2 origin, int layer,
                                    bool firstKinematic = false) {
@@ -198,22 +249,22 @@ struct EngineWorld {
             Collider2D* c;
             if (d.parts[i].wheel) {
                 auto* circle = g->AddComponent<CircleCollider2D>();
-                circle->radius = kWheel;
+                circle->SetRadius(kWheel);
                 c = circle;
             } else {
                 auto* box = g->AddComponent<BoxCollider2D>();
-                box->size = {2.f * kHalf, 2.f * kHalf};
+                box->SetSize({2.f * kHalf, 2.f * kHalf});
                 c = box;
             }
-            c->friction = kFriction;
+            c->SetFriction(kFriction);
             auto* rb = g->AddComponent<Rigidbody2D>();
-            rb->angularDrag = 0.f;
+            rb->SetAngularDrag(0.f);
             if (firstKinematic && i == 0) rb->SetIsKinematic(true);
             g->AddComponent<Damage>();
             bodies.push_back(rb);
         }
         for (auto [a, b] : d.joints)
-            bodies[a]->gameObject()->AddComponent<FixedJoint2D>()->connectedBody = bodies[b];
+            bodies[a]->gameObject()->AddComponent<FixedJoint2D>()->SetConnectedBody(bodies[b]);
         auto* drive = root->AddComponent<Drive>();
         for (int w : d.wheels) drive->wheels.push_back(bodies[w]);
         carts.push_back(std::move(bodies));
@@ -313,12 +364,13 @@ void BM_CartRam(benchmark::State& state) {
 }
 BENCHMARK(BM_CartRam)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Both worlds stepped alternately; each step timed on its own. The carts are built afresh every
+// The three worlds stepped in turn; each step timed on its own. The carts are built afresh every
 // 400 steps (8 s), so the run keeps seeing carts drive, meet and push.
 void BM_SideBySide(benchmark::State& state) {
     const CartDef cart = MakeCart(2, 20);
     std::unique_ptr<EngineWorld> ours;
-    std::unique_ptr<RawWorld> raw;
+    std::unique_ptr<CompoundWorld> compound;
+    std::unique_ptr<RawWorld> weld;
     int age = 0;
     auto build = [&] {
         ours = std::make_unique<EngineWorld>();
@@ -326,39 +378,101 @@ void BM_SideBySide(benchmark::State& state) {
         ours->Add(cart, {4.f, 1.1f}, 10);
         ours->DriveCart(0, kDrive);
         ours->DriveCart(1, -kDrive);
-        raw = std::make_unique<RawWorld>();
-        raw->Add(cart, b2Vec2(-14.f, 1.1f), -1);
-        raw->Add(cart, b2Vec2(4.f, 1.1f), -2);
+        compound = std::make_unique<CompoundWorld>();
+        compound->Add(cart, b2Vec2(-14.f, 1.1f));
+        compound->Add(cart, b2Vec2(4.f, 1.1f));
+        weld = std::make_unique<RawWorld>();
+        weld->Add(cart, b2Vec2(-14.f, 1.1f), -1);
+        weld->Add(cart, b2Vec2(4.f, 1.1f), -2);
         ours->Step();  // the first frame builds the groups; not a step to time
         age = 0;
     };
     build();
-    double oursSeconds = 0.0, rawSeconds = 0.0;
+    double oursSeconds = 0.0, compoundSeconds = 0.0, weldSeconds = 0.0;
     int64_t steps = 0, touching = 0;  // collider pairs in touch, summed over the steps
     for (auto _ : state) {
         if (++age == 400) build();
         auto t0 = Clock::now();
         ours->Step();
         auto t1 = Clock::now();
-        raw->Drive(0, kDrive);
-        raw->Drive(1, -kDrive);
-        raw->Step();
+        compound->Drive(0, kDrive);
+        compound->Drive(1, -kDrive);
+        compound->Step();
         auto t2 = Clock::now();
+        weld->Drive(0, kDrive);
+        weld->Drive(1, -kDrive);
+        weld->Step();
+        auto t3 = Clock::now();
         oursSeconds += Seconds(t1 - t0);
-        rawSeconds += Seconds(t2 - t1);
+        compoundSeconds += Seconds(t2 - t1);
+        weldSeconds += Seconds(t3 - t2);
         ++steps;
         touching += ours->engine->GetSystem<PhysicsSystem>()->touchingPairCount();
         state.SetIterationTime(Seconds(t1 - t0));
     }
     state.counters["ours_touching_pairs"] = static_cast<double>(touching) / steps;
     state.counters["ours_step_us"] = 1e6 * oursSeconds / steps;
-    state.counters["weld_step_us"] = 1e6 * rawSeconds / steps;
-    state.counters["ratio"] = oursSeconds / rawSeconds;
-    state.counters["weld_bodies"] = raw->world.GetBodyCount();
-    state.counters["weld_joints"] = raw->world.GetJointCount();
+    state.counters["compound_step_us"] = 1e6 * compoundSeconds / steps;
+    state.counters["weld_step_us"] = 1e6 * weldSeconds / steps;
+    state.counters["ratio"] = oursSeconds / compoundSeconds;  // the honest one
+    state.counters["weld_ratio"] = oursSeconds / weldSeconds;
+    state.counters["weld_bodies"] = weld->world.GetBodyCount();
+    state.counters["weld_joints"] = weld->world.GetJointCount();
+    state.counters["compound_bodies"] = compound->world.GetBodyCount();
     state.counters["ours_box2d_bodies"] = ours->engine->GetSystem<PhysicsSystem>()->boxBodyCount();
 }
 BENCHMARK(BM_SideBySide)->UseManualTime()->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+
+// Our world alone, as in SideBySide: for profiling our step without the others in the samples.
+void BM_OursAlone(benchmark::State& state) {
+    const CartDef cart = MakeCart(2, 20);
+    std::unique_ptr<EngineWorld> ours;
+    int age = 0;
+    auto build = [&] {
+        ours = std::make_unique<EngineWorld>();
+        ours->Add(cart, {-14.f, 1.1f}, 9);
+        ours->Add(cart, {4.f, 1.1f}, 10);
+        ours->DriveCart(0, kDrive);
+        ours->DriveCart(1, -kDrive);
+        ours->Step();
+        age = 0;
+    };
+    build();
+    for (auto _ : state) {
+        if (++age == 400) {
+            state.PauseTiming();
+            build();
+            state.ResumeTiming();
+        }
+        ours->Step();
+    }
+}
+BENCHMARK(BM_OursAlone)->Unit(benchmark::kMicrosecond);
+
+// The compound world alone, to set beside BM_OursAlone in a profile.
+void BM_CompoundAlone(benchmark::State& state) {
+    const CartDef cart = MakeCart(2, 20);
+    std::unique_ptr<CompoundWorld> world;
+    int age = 0;
+    auto build = [&] {
+        world = std::make_unique<CompoundWorld>();
+        world->Add(cart, b2Vec2(-14.f, 1.1f));
+        world->Add(cart, b2Vec2(4.f, 1.1f));
+        age = 0;
+    };
+    build();
+    for (auto _ : state) {
+        if (++age == 400) {
+            state.PauseTiming();
+            build();
+            state.ResumeTiming();
+        }
+        world->Drive(0, kDrive);
+        world->Drive(1, -kDrive);
+        world->Step();
+    }
+}
+BENCHMARK(BM_CompoundAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -102,6 +102,9 @@ public:
         return out;
     }
     size_t objectCount() const { return objects_.size(); }
+    // Counts the objects and components marked for destruction, so that a system holding on to
+    // some can tell cheaply whether it has to look at them again.
+    uint64_t destroyMarks() const { return destroyMarks_; }
 
     // Frames.
     void Frame();
@@ -252,6 +255,7 @@ private:
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> starting_;  // the Starts this frame runs
     std::vector<GameObject*> destroyQueue_;
+    uint64_t destroyMarks_ = 0;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool componentsDirty_ = false;

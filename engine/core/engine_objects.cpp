@@ -118,6 +118,7 @@ void Engine::Destroy(GameObject* object, float delay) {
 
 void Engine::MarkDestroying(GameObject* object) {
     if (object->destroying_) return;
+    ++destroyMarks_;
     std::vector<GameObject*> stack{object};
     while (!stack.empty()) {
         GameObject* g = stack.back();
@@ -135,6 +136,7 @@ void Engine::MarkDestroying(GameObject* object) {
 void Engine::Destroy(Component* component) {
     if (!component || component->destroying_) return;
     component->destroying_ = true;
+    ++destroyMarks_;
     StopRoutines(component);
     componentDestroyQueue_.push_back(component);
 }

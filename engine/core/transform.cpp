@@ -32,23 +32,39 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.f)) : p;
-    ++version_;
+    Changed();
 }
 
 void Transform::SetRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    ++version_;
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    ++version_;
     if (!parent_) {
         localPosition_ = p;
         localRotation_ = glm::normalize(q);
-        return;
+    } else {
+        localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.f));
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
     }
-    localPosition_ = Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.f));
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    Changed();
+}
+
+void Transform::SetWatcher(TransformWatcher* watcher) {
+    const int delta = (watcher ? 1 : 0) - (watcher_ ? 1 : 0);
+    watcher_ = watcher;
+    if (delta != 0) AddWatched(delta);
+}
+
+void Transform::AddWatched(int n) {
+    for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += n;
+}
+
+void Transform::NotifyWatchers(const TransformWatcher* author) {
+    if (watcher_ && watcher_ != author) watcher_->TransformChanged(*this);
+    for (Transform* c : children_)
+        if (c->watchedBelow_ > 0) c->NotifyWatchers();
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
@@ -73,18 +89,22 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::DetachChild(Transform* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    if (child->watchedBelow_ > 0) AddWatched(-child->watchedBelow_);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle
-    ++version_;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
     if (parent_) parent_->DetachChild(this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (watchedBelow_ > 0) parent_->AddWatched(watchedBelow_);
+    }
+    Changed();
     if (worldPositionStays) {
         SetPositionAndRotation(worldPos, worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);

@@ -12,6 +12,17 @@
 namespace mv {
 
 class GameObject;
+class Transform;
+
+// Told whenever a watched transform or one of its parents changes, so that a system keeping
+// something derived from world poses (the physics world) need not look at every transform.
+class TransformWatcher {
+public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -26,20 +37,29 @@ public:
     const Vec3& localScale() const { return localScale_; }
     void SetLocalPosition(const Vec3& p) {
         localPosition_ = p;
-        ++version_;
+        Changed();
     }
     void SetLocalRotation(const Quat& q) {
         localRotation_ = glm::normalize(q);
-        ++version_;
+        Changed();
     }
     void SetLocalScale(const Vec3& s) {
         localScale_ = s;
+        Changed();
+    }
+    // Both at once, one change. A watcher that makes the change itself passes itself as
+    // `author`: it is not told, watched children still are.
+    void SetLocalPositionAndRotation(const Vec3& p, const Quat& q,
+                                     const TransformWatcher* author = nullptr) {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
         ++version_;
+        if (watchedBelow_ > (author && author == watcher_ ? 1 : 0)) NotifyWatchers(author);
     }
     Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(const Vec3& d) {
         localRotation_ = QuatFromEuler(d);
-        ++version_;
+        Changed();
     }
 
     Vec3 position() const;
@@ -72,6 +92,11 @@ public:
     // tell cheaply whether code has moved an object since it last looked.
     uint32_t version() const { return version_; }
 
+    // One watcher per transform (null to stop). It hears of every change of this transform and
+    // of its parents until it stops watching; it must stop before the transform goes.
+    void SetWatcher(TransformWatcher* watcher);
+    TransformWatcher* watcher() const { return watcher_; }
+
     Transform* parent() const { return parent_; }
     Transform* root();
     // Keeps the world pose unless worldPositionStays is false.
@@ -90,6 +115,12 @@ private:
     friend class GameObject;
     friend class Engine;
     void DetachChild(Transform* child);
+    void Changed() {
+        ++version_;
+        if (watchedBelow_ > 0) NotifyWatchers();
+    }
+    void NotifyWatchers(const TransformWatcher* author = nullptr);
+    void AddWatched(int n);  // to this transform and its parents
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -98,6 +129,8 @@ private:
     Quat localRotation_ = QuatIdentity();
     Vec3 localScale_{1.f};
     uint32_t version_ = 0;
+    TransformWatcher* watcher_ = nullptr;
+    int watchedBelow_ = 0;  // watched transforms in this subtree, this one included
 };
 
 }  // namespace mv

@@ -5,6 +5,10 @@
 
 namespace mv {
 
+void Collider2D::Edited() {
+    if (rec_) system_->world().MarkCollider(*rec_);
+}
+
 void Collider2D::OnEnable() {
     system_ = &PhysicsSystem::Of(engine());
     rec_ = system_->world().AddCollider(this);
@@ -27,31 +31,32 @@ bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
 namespace {
 
 void Common(const Collider2D& c, int kind, std::vector<float>& out) {
-    out.insert(out.end(), {static_cast<float>(kind), c.offset.x, c.offset.y,
-                           c.isTrigger ? 1.f : 0.f, c.friction, c.bounciness});
+    const Vec2 offset = c.offset();
+    out.insert(out.end(), {static_cast<float>(kind), offset.x, offset.y, c.isTrigger() ? 1.f : 0.f,
+                           c.friction(), c.bounciness()});
 }
 
 }  // namespace
 
 void BoxCollider2D::AppendShapeKey(std::vector<float>& out) const {
     Common(*this, 0, out);
-    out.insert(out.end(), {size.x, size.y});
+    out.insert(out.end(), {size_.x, size_.y});
 }
 
 void CircleCollider2D::AppendShapeKey(std::vector<float>& out) const {
     Common(*this, 1, out);
-    out.push_back(radius);
+    out.push_back(radius_);
 }
 
 void PolygonCollider2D::AppendShapeKey(std::vector<float>& out) const {
     Common(*this, 2, out);
-    out.push_back(static_cast<float>(points.size()));
-    for (const Vec2& p : points) out.insert(out.end(), {p.x, p.y});
+    out.push_back(static_cast<float>(points_.size()));
+    for (const Vec2& p : points_) out.insert(out.end(), {p.x, p.y});
 }
 
 void CapsuleCollider2D::AppendShapeKey(std::vector<float>& out) const {
     Common(*this, 3, out);
-    out.insert(out.end(), {size.x, size.y, static_cast<float>(direction)});
+    out.insert(out.end(), {size_.x, size_.y, static_cast<float>(direction_)});
 }
 
 }  // namespace mv

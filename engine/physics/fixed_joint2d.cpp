@@ -6,6 +6,11 @@
 
 namespace mv {
 
+void FixedJoint2D::SetConnectedBody(Rigidbody2D* body) {
+    connectedBody_ = body;
+    if (rec_) system_->world().MarkJoints();
+}
+
 void FixedJoint2D::OnEnable() {
     system_ = &PhysicsSystem::Of(engine());
     rec_ = system_->world().AddJoint(this);

@@ -19,7 +19,8 @@ class World;
 
 class FixedJoint2D : public Component {
 public:
-    Ref<Rigidbody2D> connectedBody;
+    Rigidbody2D* connectedBody() const { return connectedBody_.Get(); }
+    void SetConnectedBody(Rigidbody2D* body);
 
     // The body on this joint's own object, or null.
     Rigidbody2D* attachedRigidbody() const;
@@ -32,6 +33,8 @@ public:
 private:
     friend class PhysicsSystem;
     friend class detail::World;
+    friend void RegisterPhysicsTypes();
+    Ref<Rigidbody2D> connectedBody_;
     PhysicsSystem* system_ = nullptr;
     detail::JointRec* rec_ = nullptr;
 };

@@ -8,39 +8,34 @@
 
 namespace mv {
 
-namespace {
-
-template <class T>
-TypeBuilder<T> RegisterCollider(const std::string& name) {
-    auto b = TypeRegistry::Register<T>(name);
-    // Spelled out: the members are the base's, the table is the derived type's.
-    b.template Field<Vec2>("offset", &T::offset)
-        .template Field<bool>("isTrigger", &T::isTrigger)
-        .template Field<float>("friction", &T::friction)
-        .template Field<float>("bounciness", &T::bounciness);
-    return b;
-}
-
-}  // namespace
-
 void RegisterPhysicsTypes() {
     TypeRegistry::Register<Rigidbody2D>("Rigidbody2D")
-        .Field("bodyType", &Rigidbody2D::bodyType)
-        .Field("mass", &Rigidbody2D::mass)
-        .Field("drag", &Rigidbody2D::drag)
-        .Field("angularDrag", &Rigidbody2D::angularDrag)
-        .Field("gravityScale", &Rigidbody2D::gravityScale)
-        .Field("simulated", &Rigidbody2D::simulated);
-    RegisterCollider<BoxCollider2D>("BoxCollider2D").Field("size", &BoxCollider2D::size);
-    RegisterCollider<CircleCollider2D>("CircleCollider2D")
-        .Field("radius", &CircleCollider2D::radius);
-    RegisterCollider<PolygonCollider2D>("PolygonCollider2D")
-        .Field("points", &PolygonCollider2D::points);
-    RegisterCollider<CapsuleCollider2D>("CapsuleCollider2D")
-        .Field("size", &CapsuleCollider2D::size)
-        .Field("direction", &CapsuleCollider2D::direction);
+        .Field("bodyType", &Rigidbody2D::bodyType_)
+        .Field("mass", &Rigidbody2D::mass_)
+        .Field("drag", &Rigidbody2D::drag_)
+        .Field("angularDrag", &Rigidbody2D::angularDrag_)
+        .Field("gravityScale", &Rigidbody2D::gravityScale_)
+        .Field("simulated", &Rigidbody2D::simulated_);
+    // Spelled out: the members are the base's, the table is the derived type's. Loading and
+    // cloning write the fields before the component is in the world, so no edit goes unheard.
+    auto collider = []<class T>(TypeBuilder<T> b) {
+        b.template Field<Vec2>("offset", &Collider2D::offset_)
+            .template Field<bool>("isTrigger", &Collider2D::isTrigger_)
+            .template Field<float>("friction", &Collider2D::friction_)
+            .template Field<float>("bounciness", &Collider2D::bounciness_);
+        return b;
+    };
+    collider(TypeRegistry::Register<BoxCollider2D>("BoxCollider2D"))
+        .Field("size", &BoxCollider2D::size_);
+    collider(TypeRegistry::Register<CircleCollider2D>("CircleCollider2D"))
+        .Field("radius", &CircleCollider2D::radius_);
+    collider(TypeRegistry::Register<PolygonCollider2D>("PolygonCollider2D"))
+        .Field("points", &PolygonCollider2D::points_);
+    collider(TypeRegistry::Register<CapsuleCollider2D>("CapsuleCollider2D"))
+        .Field("size", &CapsuleCollider2D::size_)
+        .Field("direction", &CapsuleCollider2D::direction_);
     TypeRegistry::Register<FixedJoint2D>("FixedJoint2D")
-        .Field("connectedBody", &FixedJoint2D::connectedBody);
+        .Field("connectedBody", &FixedJoint2D::connectedBody_);
 }
 
 }  // namespace mv

@@ -17,6 +17,40 @@ Vec2 V(b2Vec2 v) {
 
 }  // namespace
 
+void Rigidbody2D::Edited() {
+    if (rec_) system_->world().MarkBody(*rec_);
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+    bodyType_ = type;
+    Edited();
+}
+
+void Rigidbody2D::SetMass(float mass) {
+    mass_ = mass;
+    Edited();
+}
+
+void Rigidbody2D::SetDrag(float drag) {
+    drag_ = drag;
+    Edited();
+}
+
+void Rigidbody2D::SetAngularDrag(float angularDrag) {
+    angularDrag_ = angularDrag;
+    Edited();
+}
+
+void Rigidbody2D::SetGravityScale(float scale) {
+    gravityScale_ = scale;
+    Edited();
+}
+
+void Rigidbody2D::SetSimulated(bool simulated) {
+    simulated_ = simulated;
+    Edited();
+}
+
 void Rigidbody2D::OnEnable() {
     system_ = &PhysicsSystem::Of(engine());
     rec_ = system_->world().AddBody(this);
@@ -44,7 +78,7 @@ void Rigidbody2D::SetPosition(Vec2 p) {
 }
 
 float Rigidbody2D::rotation() const {
-    if (rec_ && rec_->group && detail::ChainVersion(transform()) == rec_->seen)
+    if (rec_ && rec_->group && !rec_->moved)
         return rec_->written.angle * kRad2Deg;  // nothing moved it since the last step
     return detail::ReadPose(transform()).angle * kRad2Deg;
 }

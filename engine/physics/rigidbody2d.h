@@ -28,17 +28,25 @@ class Rigidbody2D : public Component {
 public:
     // A kinematic body is moved only by its velocity and by code; a rigid group with a kinematic
     // member is kinematic as a whole. Switching to kinematic stops the body.
-    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
-    float mass = 1.f;           // spread over the solid colliders by area
-    float drag = 0.f;           // linear damping, 1/s
-    float angularDrag = 0.05f;  // angular damping, 1/s
-    float gravityScale = 1.f;
-    bool simulated = true;  // false: out of the world, like a deactivated object
-
-    bool isKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
+    RigidbodyType2D bodyType() const { return bodyType_; }
+    void SetBodyType(RigidbodyType2D type);
+    bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
     void SetIsKinematic(bool kinematic) {
-        bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
+        SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
     }
+    // Through setters, so that the world hears of an edit instead of looking every step.
+    float mass() const { return mass_; }  // spread over the solid colliders by area
+    void SetMass(float mass);
+    float drag() const { return drag_; }  // linear damping, 1/s
+    void SetDrag(float drag);
+    float angularDrag() const { return angularDrag_; }  // angular damping, 1/s
+    void SetAngularDrag(float angularDrag);
+    float gravityScale() const { return gravityScale_; }
+    void SetGravityScale(float scale);
+    bool simulated() const {
+        return simulated_;
+    }  // false: out of the world, like a deactivated object
+    void SetSimulated(bool simulated);
 
     // The object's world position (x, y) and rotation about z in degrees; setting them moves
     // the object, which teleports the body at the next step.
@@ -72,6 +80,14 @@ public:
 private:
     friend class PhysicsSystem;
     friend class detail::World;
+    friend void RegisterPhysicsTypes();
+    void Edited();
+    RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
+    float mass_ = 1.f;
+    float drag_ = 0.f;
+    float angularDrag_ = 0.05f;
+    float gravityScale_ = 1.f;
+    bool simulated_ = true;
     PhysicsSystem* system_ = nullptr;
     detail::BodyRec* rec_ = nullptr;
     Vec2 savedVelocity_{0.f};  // while out of the world

@@ -26,11 +26,11 @@ bool CartShadow::FindGround() {
         if (!box) continue;
         const Vec3 p = g->transform().position();
         const Vec3 s = g->transform().lossyScale();
-        const float w = box->size.x * std::abs(s.x);
+        const float w = box->size().x * std::abs(s.x);
         if (w <= widest) continue;
         widest = w;
-        const float cx = p.x + box->offset.x * s.x;
-        groundTop_ = p.y + (box->offset.y + 0.5f * box->size.y) * std::abs(s.y);
+        const float cx = p.x + box->offset().x * s.x;
+        groundTop_ = p.y + (box->offset().y + 0.5f * box->size().y) * std::abs(s.y);
         groundMinX_ = cx - 0.5f * w;
         groundMaxX_ = cx + 0.5f * w;
     }

@@ -22,7 +22,7 @@ void Draggable::Update() {
         if (Input::GetMouseButtonDown(0)) {
             const Collider2D* hit = Physics2D::OverlapPoint(Vec2(world));
             dragging_ = hit && hit->gameObject() == gameObject();
-            if (dragging_ && rb) rb->gravityScale = 1.f;
+            if (dragging_ && rb) rb->SetGravityScale(1.f);
         }
         if (!Input::GetMouseButton(0)) dragging_ = false;
         if (dragging_) {

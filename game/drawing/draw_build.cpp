@@ -39,8 +39,8 @@ bool Usable(const Piece* p) {
 // The piece the first fixed joint of `p` connects it to.
 Piece* MountOf(const Piece& p) {
     const FixedJoint2D* j = p.GetComponent<FixedJoint2D>();
-    if (!j || !j->connectedBody) return nullptr;
-    return j->connectedBody->GetComponent<Piece>();
+    if (!j || !j->connectedBody()) return nullptr;
+    return j->connectedBody()->GetComponent<Piece>();
 }
 
 }  // namespace

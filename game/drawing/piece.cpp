@@ -61,7 +61,7 @@ void Piece::Join(Piece* to) {
         return;
     }
     auto* joint = gameObject()->AddComponent<FixedJoint2D>();
-    joint->connectedBody = to->rb ? to->rb.Get() : to->GetComponent<Rigidbody2D>();
+    joint->SetConnectedBody(to->rb ? to->rb.Get() : to->GetComponent<Rigidbody2D>());
 }
 
 void Piece::OnCollisionEnter2D(const Collision2D& collision) {
@@ -127,7 +127,7 @@ void Piece::Break() {
         Rigidbody2D* own = rb.Get();
         if (!own) return;
         for (FixedJoint2D* j : c->gameObject()->GetComponentsInChildren<FixedJoint2D>())
-            if (j->enabled() && !j->isDestroying() && j->connectedBody == own) e.Destroy(j);
+            if (j->enabled() && !j->isDestroying() && j->connectedBody() == own) e.Destroy(j);
     }
 }
 

@@ -48,7 +48,7 @@ GameController* OpenGameScene(Engine& engine) {
     // The arenas wait for a level; the trials get a floor wide enough for a pushed boss.
     GameObject* floor = engine.CreateGameObject("TrialFloor");
     floor->transform().SetPosition({14.f, -1.f, 0.f});
-    floor->AddComponent<BoxCollider2D>()->size = {60.f, 2.f};
+    floor->AddComponent<BoxCollider2D>()->SetSize({60.f, 2.f});
     return gc;
 }
 

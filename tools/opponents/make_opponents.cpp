@@ -147,7 +147,7 @@ void Style(Cart& cart, Dice& d) {
         if (p && !Contains(cart.weapons, p.Get())) p->hp = std::round(p->hp * kDrawnHp);
     const float weight = d.Range(0.7f, 1.6f);
     for (Piece* p : cart.gameObject()->GetComponentsInChildren<Piece>(true))
-        if (auto* rb = p->GetComponent<Rigidbody2D>()) rb->mass *= weight;
+        if (auto* rb = p->GetComponent<Rigidbody2D>()) rb->SetMass(rb->mass() * weight);
     // The player pushes with 30 at full throttle; an opponent with `mult` 0.5 on two wheels with
     // thrust matching its weight.
     cart.thrust = std::round(d.Range(15.f, 25.f) * std::sqrt(weight));

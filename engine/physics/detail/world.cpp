@@ -16,11 +16,13 @@ World::World(Engine& engine) : engine_(engine), world_(b2Vec2(0.f, -9.81f)) {
     world_.SetContactFilter(this);
     world_.SetAllowSleeping(true);
     matrixVersion_ = Physics2D::matrixVersion();
+    destroyMarks_ = engine_.destroyMarks();
 }
 
 World::~World() {
     world_.SetContactListener(nullptr);
     world_.SetContactFilter(nullptr);
+    for (auto& [t, w] : watches_) t->SetWatcher(nullptr);
 }
 
 // ---- records ---------------------------------------------------------------------------------
@@ -29,19 +31,28 @@ BodyRec* World::AddBody(Rigidbody2D* rb) {
     auto r = std::make_unique<BodyRec>();
     r->rb = rb;
     r->id = nextId_++;
-    r->type = rb->bodyType;
-    r->mass = rb->mass;
-    r->drag = rb->drag;
-    r->angularDrag = rb->angularDrag;
-    r->gravityScale = rb->gravityScale;
+    r->type = rb->bodyType();
+    r->mass = rb->mass();
+    r->drag = rb->drag();
+    r->angularDrag = rb->angularDrag();
+    r->gravityScale = rb->gravityScale();
+    r->watch = WatchOf(rb->transform());
+    r->watch->body = r.get();
     bodies_.push_back(std::move(r));
     attachmentsDirty_ = true;
+    MarkBody(*bodies_.back());
     return bodies_.back().get();
 }
 
 void World::RemoveBody(BodyRec* rec) {
     rec->rb = nullptr;
+    rec->watch->body = nullptr;
+    Unwatch(rec->watch);
+    rec->watch = nullptr;
+    rec->moved = false;
     attachmentsDirty_ = true;
+    collect_ = true;
+    MarkBody(*rec);
 }
 
 ColliderRec* World::AddCollider(Collider2D* c) {
@@ -49,7 +60,10 @@ ColliderRec* World::AddCollider(Collider2D* c) {
     r->collider = c;
     r->ref = c;
     r->id = nextId_++;
-    r->layer = c->gameObject()->layer;
+    r->layerOf = &c->gameObject()->layer;
+    r->layer = *r->layerOf;
+    r->watch = WatchOf(c->transform());
+    r->watch->colliders.push_back(r.get());
     colliders_.push_back(std::move(r));
     attachmentsDirty_ = true;
     return colliders_.back().get();
@@ -57,7 +71,12 @@ ColliderRec* World::AddCollider(Collider2D* c) {
 
 void World::RemoveCollider(ColliderRec* rec) {
     rec->collider = nullptr;
+    auto& list = rec->watch->colliders;
+    list.erase(std::remove(list.begin(), list.end(), rec), list.end());
+    Unwatch(rec->watch);
+    rec->watch = nullptr;
     attachmentsDirty_ = true;
+    collect_ = true;
 }
 
 JointRec* World::AddJoint(FixedJoint2D* j) {
@@ -65,11 +84,69 @@ JointRec* World::AddJoint(FixedJoint2D* j) {
     r->joint = j;
     r->own = j->gameObject()->GetComponent<Rigidbody2D>();
     joints_.push_back(std::move(r));
+    jointsDirty_ = true;
     return joints_.back().get();
 }
 
 void World::RemoveJoint(JointRec* rec) {
     rec->joint = nullptr;
+    jointsDirty_ = true;
+    collect_ = true;
+}
+
+// ---- marks -----------------------------------------------------------------------------------
+
+void World::MarkBody(BodyRec& r) {
+    if (r.queued) return;
+    r.queued = true;
+    editedBodies_.push_back(&r);
+}
+
+void World::MarkCollider(ColliderRec& c) {
+    if (c.queued) return;
+    c.queued = true;
+    editedColliders_.push_back(&c);
+}
+
+Watch* World::WatchOf(Transform& t) {
+    auto& w = watches_[&t];
+    if (!w) {
+        w = std::make_unique<Watch>();
+        w->world = this;
+        w->transform = &t;
+        t.SetWatcher(w.get());
+    }
+    return w.get();
+}
+
+void World::Unwatch(Watch* w) {
+    if (w->body || !w->colliders.empty()) return;
+    w->transform->SetWatcher(nullptr);
+    watches_.erase(w->transform);
+}
+
+void Watch::TransformChanged(Transform& t) {
+    world->TransformChanged(*this, t);
+}
+
+// Anything that moves, turns or scales the object or a parent, other than the world's own
+// writes of a body's pose.
+void World::TransformChanged(Watch& w, Transform&) {
+    if (BodyRec* r = w.body) {
+        r->parentMoved = true;
+        if (!r->moved) {
+            r->moved = true;
+            movedBodies_.push_back(r);
+        }
+    }
+    for (ColliderRec* c : w.colliders) {
+        c->placementDirty = true;
+        if (!c->owner) {
+            c->poseDirty = true;
+            staticMoved_ = true;
+        }
+        MarkCollider(*c);
+    }
 }
 
 // ---- per body --------------------------------------------------------------------------------
@@ -189,7 +266,7 @@ Pose2D World::ReadMember(BodyRec& r) {
     const Transform& t = r.rb->transform();
     r.written = ReadPose(t);
     r.localAngle = LocalAngle(t);
-    r.seen = ChainVersion(t);
+    r.moved = false;
     return r.written;
 }
 
@@ -198,25 +275,24 @@ Pose2D World::ReadMember(BodyRec& r) {
 // stays as it is.
 void World::WriteMember(BodyRec& r, const Pose2D& pose) {
     Transform& t = r.rb->transform();
-    if (ChainVersion(t) != r.seen) ReadMember(r);  // code or a parent moved it meanwhile
+    if (r.moved) ReadMember(r);  // code or a parent moved it meanwhile
     const Transform* parent = t.parent();
     if (parent) {
-        if (const uint64_t v = ChainVersion(*parent); v != r.parentSeen) {
+        if (r.parentMoved) {
             const Mat4 world = parent->localToWorldMatrix();
             r.parentMirror = MirrorOf(world);
             r.parentInverse = glm::inverse(world);
-            r.parentSeen = v;
+            r.parentMoved = false;
         }
     } else {
         r.parentMirror = 1.f;
     }
     r.localAngle = WrapPi(r.localAngle + r.parentMirror * WrapPi(pose.angle - r.written.angle));
     const float half = 0.5f * r.localAngle;
-    t.SetLocalRotation(Quat(std::cos(half), 0.f, 0.f, std::sin(half)));
     const Vec4 at(pose.p.x, pose.p.y, pose.z, 1.f);
-    t.SetLocalPosition(parent ? Vec3(r.parentInverse * at) : Vec3(at));
+    t.SetLocalPositionAndRotation(parent ? Vec3(r.parentInverse * at) : Vec3(at),
+                                  Quat(std::cos(half), 0.f, 0.f, std::sin(half)), r.watch);
     r.written = pose;
-    r.seen = ChainVersion(t);
 }
 
 // ---- queries ---------------------------------------------------------------------------------

@@ -7,18 +7,24 @@
 // A group is rebuilt from its members' current poses when a joint comes or goes, a member
 // enters or leaves the world or changes type; velocities carry over by momentum.
 //
+// Edits. Nothing is looked at every step: the components' setters, their coming and going,
+// destruction marks and the transforms they watch mark what changed, and each step looks at
+// those alone (and at the layers, which are the object's).
+//
 // Poses. A body's frame is its object's world pose as the world matrix has it: position, the
 // angle of its x axis, and a mirror when the matrix has a negative determinant (the mirror is
 // kept in the shapes, never in the angle).
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/physics/contacts.h"
 #include "engine/physics/rigidbody2d.h"
 
 #include <box2d/box2d.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,13 +36,13 @@ namespace mv {
 class Engine;
 class Collider2D;
 class FixedJoint2D;
-class Transform;
 
 namespace detail {
 
 struct Group;
 struct ColliderRec;
 struct JointRec;
+class World;
 
 // An object's pose in the plane, read from its world matrix.
 struct Pose2D {
@@ -48,12 +54,25 @@ Pose2D ReadPose(const Transform& t);
 // Writes position and angle, keeping z, the local scale and the mirror of the hierarchy.
 void WritePose(Transform& t, const Pose2D& pose);
 bool SamePose(const Pose2D& a, const Pose2D& b);
-// Changes whenever the transform or one of its parents changes.
-uint64_t ChainVersion(const Transform& t);
 // The angle of the local x axis about z, radians.
 float LocalAngle(const Transform& t);
-float WrapPi(float radians);
+inline constexpr float kPi = 3.14159265358979f;
+inline float WrapPi(float a) {
+    if (a >= -kPi && a <= kPi) return a;
+    a = std::fmod(a + kPi, 2.f * kPi);
+    if (a < 0.f) a += 2.f * kPi;
+    return a - kPi;
+}
 float MirrorOf(const Mat4& world);  // -1 when the matrix mirrors the plane
+
+// What the world keeps on one transform: told of every change of it or of its parents.
+struct Watch final : TransformWatcher {
+    World* world = nullptr;
+    Transform* transform = nullptr;
+    BodyRec* body = nullptr;
+    std::vector<ColliderRec*> colliders;
+    void TransformChanged(Transform& t) override;
+};
 
 struct BodyRec {
     Rigidbody2D* rb = nullptr;  // null once unregistered
@@ -70,9 +89,9 @@ struct BodyRec {
     float mass = 1.f, drag = 0.f, angularDrag = 0.f, gravityScale = 1.f;
     bool stop = false;        // switched to kinematic: comes to rest
     Pose2D written;           // the pose last written to (or read from) the object
-    uint64_t seen = 0;        // the object's chain version right after that
+    bool moved = false;       // the object or a parent has changed since then
     float localAngle = 0.f;   // its local angle then
-    uint64_t parentSeen = 0;  // cached parent matrix, valid for this parent chain version
+    bool parentMoved = true;  // the cached parent matrix is out of date
     Mat4 parentInverse{1.f};
     float parentMirror = 1.f;
     b2Vec2 velocity{0.f, 0.f};  // before it has a group, and across rebuilds
@@ -81,6 +100,8 @@ struct BodyRec {
     float torque = 0.f;
     bool forceQueued = false;
     bool collidersDirty = false;
+    bool queued = false;  // in the list of edited bodies
+    Watch* watch = nullptr;
     std::vector<ColliderRec*> colliders;
     std::vector<JointRec*> joints;  // active ones
     int depth = 0;
@@ -101,8 +122,11 @@ struct ColliderRec {
     std::vector<b2Fixture*> fixtures;
     b2Body* staticBody = nullptr;  // static colliders only
     Pose2D staticPose;
-    uint64_t seen = 0;                 // chain version when the static pose was read
-    uint64_t placementSeen = 0;        // and when the placement was
+    bool queued = false;         // in the list of edited colliders
+    bool placementDirty = true;  // its object or a parent has changed
+    bool poseDirty = false;      // static: its object or a parent has changed
+    Watch* watch = nullptr;
+    const int* layerOf = nullptr;      // its object's layer
     std::array<float, 6> placement{};  // lossy scale, and the place on its body when on a child
 };
 
@@ -120,6 +144,7 @@ struct Group {
     bool kinematic = false;
     bool dirty = false;  // rebuild before the next step
     bool massDirty = false;
+    bool moved = false;  // a member was moved by code
 };
 
 // Shapes of one collider in a body's frame. `weight` scales the shape's share of mass (the two
@@ -161,6 +186,12 @@ class World : public b2ContactListener, public b2ContactFilter {
 public:
     explicit World(Engine& engine);
     ~World() override;
+
+    // Marks from the components: a body's or a collider's fields were set, a joint's body.
+    void MarkBody(BodyRec& r);
+    void MarkCollider(ColliderRec& c);
+    void MarkJoints() { jointsDirty_ = true; }
+    void TransformChanged(Watch& w, Transform& t);
 
     BodyRec* AddBody(Rigidbody2D* rb);
     void RemoveBody(BodyRec* rec);
@@ -223,6 +254,8 @@ private:
     void DestroyFixtures(ColliderRec& c);
     void RebuildStatic(ColliderRec& c);
     void Collect();
+    Watch* WatchOf(Transform& t);
+    void Unwatch(Watch* w);
     // The pose of a member's object, read afresh; and written so that the object shows `pose`.
     Pose2D ReadMember(BodyRec& r);
     void WriteMember(BodyRec& r, const Pose2D& pose);
@@ -244,7 +277,16 @@ private:
     std::vector<BodyRec*> forced_;
     bool attachmentsDirty_ = false;
     bool jointsChanged_ = false;
-    bool structureChanged_ = false;
+    bool jointsDirty_ = false;    // a joint, its body or its connected body changed
+    bool regroup_ = false;        // a group is dirty or a body waits for one
+    bool fixturesDirty_ = false;  // fixtures or mass data to refresh
+    bool staticMoved_ = false;    // a static collider's object moved
+    bool collect_ = false;        // records of gone components to free
+    std::vector<BodyRec*> editedBodies_;
+    std::vector<ColliderRec*> editedColliders_;
+    std::vector<BodyRec*> movedBodies_;  // moved by code (or carried by a parent)
+    std::unordered_map<Transform*, std::unique_ptr<Watch>> watches_;
+    uint64_t destroyMarks_ = 0;
     uint64_t matrixVersion_ = 0;
     uint32_t visitStamp_ = 0;
     std::vector<float> scratchKey_;

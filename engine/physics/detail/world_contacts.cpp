@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace mv::detail {
 
@@ -132,14 +133,14 @@ void World::CollectEvents() {
                 b2Contact* c = p.contacts.front();
                 FillDetails(e, c, RecOf(c->GetFixtureA())->id != p.key.a);
             }
-            events_.push_back(e);
+            events_.push_back(std::move(e));
             ++it;
             continue;
         }
         if (p.reported) {
             ContactEvent e = p.begin;
             e.kind = EventKind::Exit;
-            events_.push_back(e);
+            events_.push_back(std::move(e));
         }
         pairSeq_.erase(p.key);
         it = pairs_.erase(it);

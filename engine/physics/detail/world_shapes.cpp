@@ -11,8 +11,6 @@ namespace mv::detail {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 // Angle of the x axis of a plane matrix; with a mirror the mirror is taken on x, so that a
 // mirrored object that is not turned keeps its right axis along world +x.
 float AxisAngle(const Mat4& m, float& mirror) {
@@ -134,26 +132,10 @@ b2Vec2 V(Vec2 v) {
 
 }  // namespace
 
-float WrapPi(float a) {
-    if (a >= -kPi && a <= kPi) return a;
-    a = std::fmod(a + kPi, 2.f * kPi);
-    if (a < 0.f) a += 2.f * kPi;
-    return a - kPi;
-}
-
 float MirrorOf(const Mat4& m) {
     float mirror;
     AxisAngle(m, mirror);
     return mirror;
-}
-
-uint64_t ChainVersion(const Transform& t) {
-    uint64_t h = 1469598103934665603ull;
-    for (const Transform* p = &t; p; p = p->parent()) {
-        h = (h ^ p->version()) * 1099511628211ull;
-        h = (h ^ reinterpret_cast<uintptr_t>(p)) * 1099511628211ull;
-    }
-    return h;
 }
 
 float LocalAngle(const Transform& t) {
@@ -201,12 +183,12 @@ Affine2 ColliderToBody(const Collider2D& c, const b2Transform& body) {
 }
 
 void BuildShapes(const Collider2D& c, const Affine2& toBody, std::vector<ShapePiece>& out) {
-    const b2Vec2 offset = V(c.offset);
+    const b2Vec2 offset = V(c.offset());
     const float sx = toBody.c0.Length(), sy = toBody.c1.Length();
     switch (c.kind()) {
         case Collider2D::Kind::Box: {
             const auto& box = static_cast<const BoxCollider2D&>(c);
-            const b2Vec2 h(0.5f * std::fabs(box.size.x), 0.5f * std::fabs(box.size.y));
+            const b2Vec2 h(0.5f * std::fabs(box.size().x), 0.5f * std::fabs(box.size().y));
             AddOutline({toBody(offset + b2Vec2(-h.x, -h.y)), toBody(offset + b2Vec2(h.x, -h.y)),
                         toBody(offset + b2Vec2(h.x, h.y)), toBody(offset + b2Vec2(-h.x, h.y))},
                        out);
@@ -214,23 +196,25 @@ void BuildShapes(const Collider2D& c, const Affine2& toBody, std::vector<ShapePi
         }
         case Collider2D::Kind::Circle: {
             const auto& circle = static_cast<const CircleCollider2D&>(c);
-            PushCircle(toBody(offset), std::fabs(circle.radius) * std::max(sx, sy), 1.f, out);
+            PushCircle(toBody(offset), std::fabs(circle.radius()) * std::max(sx, sy), 1.f, out);
             break;
         }
         case Collider2D::Kind::Polygon: {
             const auto& poly = static_cast<const PolygonCollider2D&>(c);
             std::vector<b2Vec2> pts;
-            pts.reserve(poly.points.size());
-            for (const Vec2& p : poly.points) pts.push_back(toBody(offset + V(p)));
+            pts.reserve(poly.points().size());
+            for (const Vec2& p : poly.points()) pts.push_back(toBody(offset + V(p)));
             AddOutline(std::move(pts), out);
             break;
         }
         case Collider2D::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider2D&>(c);
-            const bool vertical = cap.direction == CapsuleDirection2D::Vertical;
+            const bool vertical = cap.direction() == CapsuleDirection2D::Vertical;
             // Absolute sizes along the object's own axes; the mirror moves only the centre.
-            const float across = vertical ? std::fabs(cap.size.x) * sx : std::fabs(cap.size.y) * sy;
-            const float along = vertical ? std::fabs(cap.size.y) * sy : std::fabs(cap.size.x) * sx;
+            const float across =
+                vertical ? std::fabs(cap.size().x) * sx : std::fabs(cap.size().y) * sy;
+            const float along =
+                vertical ? std::fabs(cap.size().y) * sy : std::fabs(cap.size().x) * sx;
             b2Vec2 u = vertical ? toBody.c1 : toBody.c0;
             if (u.Normalize() < 1e-6f) break;
             const b2Vec2 n(-u.y, u.x);

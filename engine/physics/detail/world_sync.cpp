@@ -1,5 +1,6 @@
 // Bringing the Box2D world in line with the scene before each step: which bodies, colliders and
 // joints take part, objects moved by code, and the rigid groups.
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/detail/world.h"
@@ -40,48 +41,64 @@ int Depth(const Transform& t) {
 }  // namespace
 
 void World::Sync() {
+    // Something marked for destruction leaves the world at this step: look at everything once.
+    if (const uint64_t marks = engine_.destroyMarks(); marks != destroyMarks_) {
+        destroyMarks_ = marks;
+        for (auto& b : bodies_) MarkBody(*b);
+        for (auto& c : colliders_) MarkCollider(*c);
+        jointsDirty_ = true;
+    }
     SyncBodies();
     if (attachmentsDirty_) ResolveAttachments();
     SyncColliders();
     SyncJoints();
     ApplyTeleports();
-    Regroup();
-    RefreshFixtures();
-    Collect();
+    if (regroup_) Regroup();
+    if (fixturesDirty_) RefreshFixtures();
+    if (collect_) Collect();
 }
 
 // ---- what takes part -------------------------------------------------------------------------
 
 void World::SyncBodies() {
-    for (auto& up : bodies_) {
-        BodyRec& r = *up;
-        const bool want = r.rb && Usable(r.rb) && r.rb->simulated;
+    for (BodyRec* rp : editedBodies_) {
+        BodyRec& r = *rp;
+        r.queued = false;
+        const bool want = r.rb && Usable(r.rb) && r.rb->simulated();
         if (want != r.wanted) {
             r.wanted = want;
             if (r.group) r.group->dirty = true;
+            regroup_ = true;
+            jointsDirty_ = true;
+            for (ColliderRec* c : r.colliders) MarkCollider(*c);  // they follow their body
         }
         if (!r.rb) continue;
         const Rigidbody2D& rb = *r.rb;
-        if (r.type != rb.bodyType) {
-            if (rb.bodyType == RigidbodyType2D::Kinematic) r.stop = true;
-            r.type = rb.bodyType;
+        if (r.type != rb.bodyType()) {
+            if (rb.bodyType() == RigidbodyType2D::Kinematic) r.stop = true;
+            r.type = rb.bodyType();
             if (r.group) r.group->dirty = true;
+            regroup_ = true;
         }
-        if (r.mass != rb.mass || r.drag != rb.drag || r.angularDrag != rb.angularDrag ||
-            r.gravityScale != rb.gravityScale) {
-            r.mass = rb.mass;
-            r.drag = rb.drag;
-            r.angularDrag = rb.angularDrag;
-            r.gravityScale = rb.gravityScale;
+        if (r.mass != rb.mass() || r.drag != rb.drag() || r.angularDrag != rb.angularDrag() ||
+            r.gravityScale != rb.gravityScale()) {
+            r.mass = rb.mass();
+            r.drag = rb.drag();
+            r.angularDrag = rb.angularDrag();
+            r.gravityScale = rb.gravityScale();
             if (r.group) r.group->massDirty = true;
+            fixturesDirty_ = true;
         }
     }
+    editedBodies_.clear();
 }
 
 // Which body each collider belongs to, and each joint's own body. Runs when bodies or
 // colliders came or went.
 void World::ResolveAttachments() {
     attachmentsDirty_ = false;
+    fixturesDirty_ = true;
+    jointsDirty_ = true;
     for (auto& b : bodies_) b->colliders.clear();
     for (auto& up : colliders_) {
         ColliderRec& c = *up;
@@ -91,6 +108,7 @@ void World::ResolveAttachments() {
             c.attached = nullptr;
             continue;
         }
+        MarkCollider(c);
         Rigidbody2D* owner = c.collider->gameObject()->GetComponentInParent<Rigidbody2D>();
         BodyRec* attached = owner ? owner->rec_ : nullptr;
         if (owner != c.owner.Get() || attached != c.attached) {
@@ -108,15 +126,14 @@ void World::ResolveAttachments() {
 }
 
 void World::SyncColliders() {
-    const bool refilter = matrixVersion_ != Physics2D::matrixVersion();
-    matrixVersion_ = Physics2D::matrixVersion();
-    for (auto& up : colliders_) {
-        ColliderRec& c = *up;
+    for (ColliderRec* cp : editedColliders_) {
+        ColliderRec& c = *cp;
+        c.queued = false;
         if (!c.collider) continue;
         const bool want = Usable(c.collider) && (c.owner ? c.attached && c.attached->wanted : true);
         const Transform& t = c.collider->transform();
-        if (const uint64_t v = ChainVersion(t); v != c.placementSeen) {
-            c.placementSeen = v;
+        if (c.placementDirty) {
+            c.placementDirty = false;
             const Vec3 s = t.lossyScale();
             c.placement = {s.x, s.y, 0.f, 0.f, 0.f, 0.f};
             if (c.attached && c.attached->rb &&
@@ -137,8 +154,18 @@ void World::SyncColliders() {
                 c.attached->collidersDirty = true;
             else
                 c.shapeDirty = true;
+            fixturesDirty_ = true;
         }
-        const int layer = c.collider->gameObject()->layer;
+    }
+    editedColliders_.clear();
+    // Layers are the object's own field, so they are the one thing looked at every step; the
+    // contacts are filtered again in creation order, as Box2D would see them.
+    const bool refilter = matrixVersion_ != Physics2D::matrixVersion();
+    matrixVersion_ = Physics2D::matrixVersion();
+    for (auto& up : colliders_) {
+        ColliderRec& c = *up;
+        if (!c.collider) continue;
+        const int layer = *c.layerOf;
         if (layer != c.layer || refilter) {
             c.layer = layer;
             for (b2Fixture* f : c.fixtures) f->Refilter();
@@ -147,13 +174,15 @@ void World::SyncColliders() {
 }
 
 void World::SyncJoints() {
+    if (!jointsDirty_) return;
+    jointsDirty_ = false;
     for (auto& up : joints_) {
         JointRec& j = *up;
         BodyRec* a = nullptr;
         BodyRec* b = nullptr;
         if (j.joint && Usable(j.joint)) {
             Rigidbody2D* own = j.own.Get();
-            Rigidbody2D* other = j.joint->connectedBody.Get();
+            Rigidbody2D* other = j.joint->connectedBody();
             a = own ? own->rec_ : nullptr;
             b = other ? other->rec_ : nullptr;
         }
@@ -169,6 +198,7 @@ void World::SyncJoints() {
     }
     if (!jointsChanged_) return;
     jointsChanged_ = false;
+    regroup_ = true;
     for (auto& b : bodies_) b->joints.clear();
     for (auto& j : joints_)
         if (j->active) {
@@ -180,35 +210,51 @@ void World::SyncJoints() {
 // ---- moved by code ---------------------------------------------------------------------------
 
 // A member moved by code takes its whole rigid group along, so the group keeps its shape.
+// Groups are looked at in their order, members in theirs, as Box2D must see the same moves.
 void World::ApplyTeleports() {
-    for (auto& g : groups_) {
-        BodyRec* moved = nullptr;
-        Pose2D now;
-        for (BodyRec* r : g->members) {
-            if (!r->rb || ChainVersion(r->rb->transform()) == r->seen) continue;
-            const Pose2D before = r->written;
-            now = ReadMember(*r);
-            if (!SamePose(now, before)) {
-                moved = r;
-                break;
+    bool any = false;
+    for (BodyRec* r : movedBodies_)
+        if (r->rb && r->moved && r->group) {
+            r->group->moved = true;
+            any = true;
+        }
+    if (any)
+        for (auto& g : groups_) {
+            if (!g->moved) continue;
+            g->moved = false;
+            BodyRec* moved = nullptr;
+            Pose2D now;
+            for (BodyRec* r : g->members) {
+                if (!r->rb || !r->moved) continue;
+                const Pose2D before = r->written;
+                now = ReadMember(*r);
+                if (!SamePose(now, before)) {
+                    moved = r;
+                    break;
+                }
+            }
+            if (!moved) continue;
+            const b2Transform body = b2Mul(ToXf(now), Inverse(moved->local));
+            g->body->SetTransform(body.p, body.q.GetAngle());
+            g->body->SetAwake(true);
+            for (BodyRec* r : g->members) {
+                if (!r->rb || r == moved) continue;
+                const b2Transform x = b2Mul(body, r->local);
+                WriteMember(*r, Pose2D{x.p, x.q.GetAngle(), r->written.z});
             }
         }
-        if (!moved) continue;
-        const b2Transform body = b2Mul(ToXf(now), Inverse(moved->local));
-        g->body->SetTransform(body.p, body.q.GetAngle());
-        g->body->SetAwake(true);
-        for (BodyRec* r : g->members) {
-            if (!r->rb || r == moved) continue;
-            const b2Transform x = b2Mul(body, r->local);
-            WriteMember(*r, Pose2D{x.p, x.q.GetAngle(), r->written.z});
-        }
-    }
+    // Those still marked (out of a group, or behind the member that moved theirs) wait.
+    movedBodies_.erase(std::remove_if(movedBodies_.begin(), movedBodies_.end(),
+                                      [](const BodyRec* r) { return !r->rb || !r->moved; }),
+                       movedBodies_.end());
+
+    if (!staticMoved_) return;
+    staticMoved_ = false;
     for (auto& up : colliders_) {
         ColliderRec& c = *up;
+        if (!c.poseDirty) continue;
+        c.poseDirty = false;
         if (!c.staticBody || !c.collider) continue;
-        const uint64_t v = ChainVersion(c.collider->transform());
-        if (v == c.seen) continue;
-        c.seen = v;
         const Pose2D now = ReadPose(c.collider->transform());
         if (SamePose(now, c.staticPose)) continue;
         c.staticBody->SetTransform(now.p, now.angle);
@@ -219,6 +265,8 @@ void World::ApplyTeleports() {
 // ---- rigid groups ----------------------------------------------------------------------------
 
 void World::Regroup() {
+    regroup_ = false;
+    fixturesDirty_ = true;
     std::vector<BodyRec*> seeds;
     ++visitStamp_;
     auto push = [&](BodyRec* r) {
@@ -376,9 +424,9 @@ void World::CreateFixtures(Group& g, BodyRec& r) {
             b2FixtureDef fd;
             fd.shape = &s.shape();
             fd.density = 0.f;  // mass data is set per group
-            fd.friction = std::max(c->collider->friction, 0.f);
-            fd.restitution = std::max(c->collider->bounciness, 0.f);
-            fd.isSensor = c->collider->isTrigger;
+            fd.friction = std::max(c->collider->friction(), 0.f);
+            fd.restitution = std::max(c->collider->bounciness(), 0.f);
+            fd.isSensor = c->collider->isTrigger();
             fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
             c->fixtures.push_back(g.body->CreateFixture(&fd));
             if (fd.isSensor) continue;
@@ -389,7 +437,7 @@ void World::CreateFixtures(Group& g, BodyRec& r) {
             inertiaAtOrigin += md.I;
         }
         c->inWorld = true;
-        c->layer = c->collider->gameObject()->layer;
+        c->layer = *c->layerOf;
     }
     if (r.area > 1e-9f) {
         r.centre = (1.f / r.area) * moment;
@@ -443,6 +491,7 @@ void World::UpdateMass(Group& g) {
 
 // Colliders edited, added or removed on a body whose group stays as it is.
 void World::RefreshFixtures() {
+    fixturesDirty_ = false;
     for (auto& g : groups_) {
         for (BodyRec* r : g->members) {
             if (!r->collidersDirty) continue;
@@ -466,7 +515,7 @@ void World::RefreshFixtures() {
 void World::RebuildStatic(ColliderRec& c) {
     DestroyFixtures(c);
     c.staticPose = ReadPose(c.collider->transform());
-    c.seen = ChainVersion(c.collider->transform());
+    c.poseDirty = false;
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = c.staticPose.p;
@@ -478,18 +527,22 @@ void World::RebuildStatic(ColliderRec& c) {
     for (const ShapePiece& s : scratchShapes_) {
         b2FixtureDef fd;
         fd.shape = &s.shape();
-        fd.friction = std::max(c.collider->friction, 0.f);
-        fd.restitution = std::max(c.collider->bounciness, 0.f);
-        fd.isSensor = c.collider->isTrigger;
+        fd.friction = std::max(c.collider->friction(), 0.f);
+        fd.restitution = std::max(c.collider->bounciness(), 0.f);
+        fd.isSensor = c.collider->isTrigger();
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         c.fixtures.push_back(c.staticBody->CreateFixture(&fd));
     }
-    c.layer = c.collider->gameObject()->layer;
+    c.layer = *c.layerOf;
     c.inWorld = true;
 }
 
 // Frees the records of components that have gone.
 void World::Collect() {
+    collect_ = false;
+    movedBodies_.erase(std::remove_if(movedBodies_.begin(), movedBodies_.end(),
+                                      [](const BodyRec* r) { return !r->rb; }),
+                       movedBodies_.end());
     forced_.erase(
         std::remove_if(forced_.begin(), forced_.end(), [](const BodyRec* r) { return !r->rb; }),
         forced_.end());
@@ -506,6 +559,11 @@ void World::Collect() {
     joints_.erase(std::remove_if(joints_.begin(), joints_.end(),
                                  [](const auto& j) { return !j->joint && !j->active; }),
                   joints_.end());
+    // A record whose group or fixtures outlast this step goes at a later one.
+    collect_ = std::any_of(bodies_.begin(), bodies_.end(), [](const auto& r) { return !r->rb; }) ||
+               std::any_of(colliders_.begin(), colliders_.end(),
+                           [](const auto& c) { return !c->collider; }) ||
+               std::any_of(joints_.begin(), joints_.end(), [](const auto& j) { return !j->joint; });
 }
 
 }  // namespace mv::detail

@@ -13,7 +13,7 @@ TEST_F(BodiesTest, ObjectFollowsItsBodyAndChildrenFollowTheObject) {
     Rigidbody2D* box = Box("box", {0.f, 10.f}, {1.f, 1.f}, 1.f);
     GameObject* child = Object("child", {0.f, 0.f}, &box->transform());
     child->transform().SetLocalPosition(Vec3(1.f, 0.f, 0.f));
-    box->angularDrag = 0.f;
+    box->SetAngularDrag(0.f);
     box->SetAngularVelocity(90.f);
     Steps(50);  // one second of free fall: 9.81 · 0.02² · (50 · 51 / 2) with Box2D's integrator
     EXPECT_NEAR(Pos(box).y, 10.f - 5.003f, 0.01f);
@@ -45,7 +45,7 @@ TEST_F(BodiesTest, BodyTakenOutOfTheWorldComesBackWhereItWasWithItsMotion) {
         std::function<void(Rigidbody2D*, bool)> set;  // in the world or not
     } ways[] = {
         {"object deactivated", [](Rigidbody2D* rb, bool in) { rb->gameObject()->SetActive(in); }},
-        {"body not simulated", [](Rigidbody2D* rb, bool in) { rb->simulated = in; }},
+        {"body not simulated", [](Rigidbody2D* rb, bool in) { rb->SetSimulated(in); }},
         {"body disabled", [](Rigidbody2D* rb, bool in) { rb->SetEnabled(in); }},
     };
     for (const auto& w : ways) {
@@ -95,7 +95,7 @@ TEST_F(BodiesTest, SwitchingKinematicAndBackKeepsThePose) {
 
 TEST_F(BodiesTest, ImpulsesActAtOnceForcesOverTheNextStepKinematicIgnoresBoth) {
     Rigidbody2D* body = Box("body", {0.f, 0.f});
-    body->mass = 2.f;
+    body->SetMass(2.f);
     Rigidbody2D* still = Box("still", {5.f, 0.f});
     still->SetIsKinematic(true);
     Steps(1);
@@ -124,32 +124,32 @@ TEST_F(BodiesTest, MirroredObjectGetsMirroredShapesAndKeepsItsRightAxis) {
         {"box with offset",
          [](GameObject* g) {
              auto* c = g->AddComponent<BoxCollider2D>();
-             c->size = {0.5f, 0.5f};
-             c->offset = {1.f, 0.f};
+             c->SetSize({0.5f, 0.5f});
+             c->SetOffset({1.f, 0.f});
          },
          {-1.f, 0.f},
          {1.f, 0.f}},
         {"circle with offset",
          [](GameObject* g) {
              auto* c = g->AddComponent<CircleCollider2D>();
-             c->radius = 0.3f;
-             c->offset = {2.f, 1.f};
+             c->SetRadius(0.3f);
+             c->SetOffset({2.f, 1.f});
          },
          {-2.f, 1.f},
          {2.f, 1.f}},
         {"concave polygon",
          [](GameObject* g) {  // an L: the notch at the top right before mirroring
-             g->AddComponent<PolygonCollider2D>()->points = {{0.f, 0.f}, {2.f, 0.f}, {2.f, 1.f},
-                                                             {1.f, 1.f}, {1.f, 2.f}, {0.f, 2.f}};
+             g->AddComponent<PolygonCollider2D>()->SetPoints(
+                 {{0.f, 0.f}, {2.f, 0.f}, {2.f, 1.f}, {1.f, 1.f}, {1.f, 2.f}, {0.f, 2.f}});
          },
          {-1.8f, 0.5f},
          {-1.5f, 1.5f}},
         {"horizontal capsule with offset",
          [](GameObject* g) {
              auto* c = g->AddComponent<CapsuleCollider2D>();
-             c->size = {2.f, 0.5f};
-             c->direction = CapsuleDirection2D::Horizontal;
-             c->offset = {1.5f, 0.f};
+             c->SetSize({2.f, 0.5f});
+             c->SetDirection(CapsuleDirection2D::Horizontal);
+             c->SetOffset({1.5f, 0.f});
          },
          {-2.3f, 0.f},
          {0.f, 0.3f}},
@@ -162,7 +162,7 @@ TEST_F(BodiesTest, MirroredObjectGetsMirroredShapesAndKeepsItsRightAxis) {
         g->transform().SetLocalScale(Vec3(-1.f, 1.f, 1.f));
         mc.add(g);
         auto* rb = g->AddComponent<Rigidbody2D>();
-        rb->gravityScale = 0.f;
+        rb->SetGravityScale(0.f);
         Steps(1);
         const Collider2D* c = g->GetComponent<Collider2D>();
         EXPECT_TRUE(c->OverlapPoint(mc.inside));
@@ -179,7 +179,7 @@ TEST_F(BodiesTest, TurningPieceOfAMirroredCartIsWhereItsObjectShowsIt) {
     Rigidbody2D* piece = Box("piece", {0.f, 0.f}, {0.4f, 0.4f}, 0.f, &cart->transform());
     piece->transform().SetLocalEulerAngles(Vec3(0.f, 0.f, 30.f));
     auto* box = piece->GetComponent<BoxCollider2D>();
-    box->offset = {1.f, 0.f};
+    box->SetOffset({1.f, 0.f});
     piece->SetAngularVelocity(60.f);
     for (int i = 0; i < 4; ++i) {
         Steps(7);
@@ -196,7 +196,7 @@ TEST_F(BodiesTest, EditedColliderIsRebuiltAtTheNextStep) {
     auto* box = body->GetComponent<BoxCollider2D>();
     Steps(1);
     EXPECT_FALSE(box->OverlapPoint({1.2f, 0.f}));
-    box->size = {3.f, 1.f};
+    box->SetSize({3.f, 1.f});
     Steps(1);
     EXPECT_TRUE(box->OverlapPoint({1.2f, 0.f}));
     body->transform().SetLocalScale(Vec3(0.5f, 1.f, 1.f));

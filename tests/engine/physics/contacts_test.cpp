@@ -61,8 +61,8 @@ TEST_F(ContactsTest, RestingContactStaysAndEndsWithOneExitPerSide) {
 TEST_F(ContactsTest, TriggerReportsOverlapWithoutPushing) {
     GameObject* zone = Object("zone", {0.f, 0.f});
     auto* area = zone->AddComponent<BoxCollider2D>();
-    area->size = {2.f, 2.f};
-    area->isTrigger = true;
+    area->SetSize({2.f, 2.f});
+    area->SetIsTrigger(true);
     auto* zoneRec = zone->AddComponent<Recorder>();
     Rigidbody2D* ball = Box("ball", {-3.f, 0.f}, {0.5f, 0.5f});
     ball->SetVelocity({10.f, 0.f});
@@ -78,7 +78,7 @@ TEST_F(ContactsTest, ColliderOnAChildBelongsToItsParentsBodyAndBothObjectsHearIt
     auto* body = cart->AddComponent<Rigidbody2D>();
     GameObject* bumper = Object("bumper", {1.f, 2.f}, &cart->transform());
     auto* box = bumper->AddComponent<BoxCollider2D>();
-    box->size = {0.5f, 0.5f};
+    box->SetSize({0.5f, 0.5f});
     auto* cartRec = cart->AddComponent<Recorder>();
     auto* bumperRec = bumper->AddComponent<Recorder>();
     StaticBox("ground", {1.f, -0.5f}, {4.f, 1.f});

@@ -126,7 +126,7 @@ TEST_F(JointsTest, PieceThatDropsItsJointsBreaksOutAndTheRestSplits) {
     // b breaks: its own joints go, and so do the joints that others hold to it.
     for (FixedJoint2D* j : b->gameObject()->GetComponents<FixedJoint2D>()) engine->Destroy(j);
     for (FixedJoint2D* j : c->gameObject()->GetComponents<FixedJoint2D>())
-        if (j->connectedBody == b) engine->Destroy(j);
+        if (j->connectedBody() == b) engine->Destroy(j);
     Steps(1);
     EXPECT_EQ(a->groupSize(), 1);
     EXPECT_EQ(b->groupSize(), 1);
@@ -160,17 +160,17 @@ std::vector<Rigidbody2D*> BuildCart(PhysicsTest& t, Engine& engine, float x, int
         GameObject* g = engine.CreateGameObject("piece");
         const float u = 0.55f * (i % 20), v = 0.55f * (i / 20);
         g->transform().SetLocalPosition(Vec3(u, v, 0.f));
-        g->AddComponent<BoxCollider2D>()->size = {0.5f, 0.5f};
+        g->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f});
         add(g);
     }
     for (int w = 0; w < 2; ++w) {
         GameObject* g = engine.CreateGameObject("wheel");
         g->transform().SetLocalPosition(Vec3(w * 10.f, -0.6f, 0.f));
-        g->AddComponent<CircleCollider2D>()->radius = 0.5f;
+        g->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
         add(g);
     }
     auto join = [](Rigidbody2D* a, Rigidbody2D* b) {
-        a->gameObject()->AddComponent<FixedJoint2D>()->connectedBody = b;
+        a->gameObject()->AddComponent<FixedJoint2D>()->SetConnectedBody(b);
     };
     for (int i = 1; i < pieces; ++i) {
         join(out[i], out[i - 1]);

@@ -65,19 +65,19 @@ protected:
     Rigidbody2D* Box(const std::string& name, Vec2 at, Vec2 size = {1.f, 1.f},
                      float gravityScale = 0.f, Transform* parent = nullptr) {
         GameObject* g = Object(name, at, parent);
-        g->AddComponent<BoxCollider2D>()->size = size;
+        g->AddComponent<BoxCollider2D>()->SetSize(size);
         auto* rb = g->AddComponent<Rigidbody2D>();
-        rb->gravityScale = gravityScale;
+        rb->SetGravityScale(gravityScale);
         return rb;
     }
     BoxCollider2D* StaticBox(const std::string& name, Vec2 at, Vec2 size) {
         auto* c = Object(name, at)->AddComponent<BoxCollider2D>();
-        c->size = size;
+        c->SetSize(size);
         return c;
     }
     FixedJoint2D* Join(Rigidbody2D* a, Rigidbody2D* b) {
         auto* j = a->gameObject()->AddComponent<FixedJoint2D>();
-        j->connectedBody = b;
+        j->SetConnectedBody(b);
         return j;
     }
     void Steps(int n) { engine->RunFrames(n); }

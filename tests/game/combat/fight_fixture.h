@@ -90,9 +90,9 @@ protected:
         g->layer = layer;
         g->transform().SetLocalPosition({local.x, local.y, 0.f});
         auto* rb = g->AddComponent<Rigidbody2D>();
-        rb->gravityScale = 0.f;
-        rb->angularDrag = 0.f;
-        g->AddComponent<CircleCollider2D>()->radius = 0.2f;
+        rb->SetGravityScale(0.f);
+        rb->SetAngularDrag(0.f);
+        g->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
         return g->AddComponent<Piece>();
     }
 

@@ -60,7 +60,7 @@ protected:
     GameObject* MakeGround() {
         GameObject* g = engine.CreateGameObject("Ground");
         g->tag = "Ground";
-        g->AddComponent<BoxCollider2D>()->size = {100.f, 1.f};
+        g->AddComponent<BoxCollider2D>()->SetSize({100.f, 1.f});
         return g;
     }
 
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RiderTest, GroundUnseatsAndLoosensTheRider) {
     auto* joint = enemy.seat->gameObject()->AddComponent<FixedJoint2D>();
-    joint->connectedBody = enemy.wheels[0]->GetComponent<Rigidbody2D>();
+    joint->SetConnectedBody(enemy.wheels[0]->GetComponent<Rigidbody2D>());
     GameObject* circle = engine.CreateGameObject("FallCircleRed", &enemy.seat->transform());
     circle->transform().SetLocalEulerAngles({0.f, 0.f, 30.f});
     auto* ps = circle->AddComponent<ParticleSystem>();
@@ -158,7 +158,7 @@ TEST_F(RiderTest, GroundUnseatsAndLoosensTheRider) {
 TEST_F(RiderTest, ARealFallOntoTheGroundEndsTheMatch) {
     GameObject* ground = MakeGround();
     ground->transform().SetPosition({-2.f, -1.f, 0.f});
-    player.seat->GetComponent<Rigidbody2D>()->gravityScale = 1.f;
+    player.seat->GetComponent<Rigidbody2D>()->SetGravityScale(1.f);
     Seconds(2.f);
     EXPECT_EQ(gc->State, States::gameover);
     EXPECT_TRUE(logs.Contains("LOSE!"));
@@ -180,7 +180,7 @@ TEST_F(RiderTest, AStrikeImpalesTheRiderAndBreaksTheLosersWeapons) {
     Frames(1);
     auto joints = enemy.seat->gameObject()->GetComponents<FixedJoint2D>();
     ASSERT_EQ(joints.size(), 1u);
-    EXPECT_EQ(joints[0]->connectedBody.Get(), playerWeapon->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(joints[0]->connectedBody(), playerWeapon->GetComponent<Rigidbody2D>());
     EXPECT_TRUE(enemy.seat->alive);  // a strike does not unseat
 }
 
@@ -223,10 +223,10 @@ class CannonTest : public FightFixture {};
 TEST_F(CannonTest, FiresAfterOneAndAHalfSecondsThenEverySecondOnlyInPlay) {
     MakeController();
     GameObject* ball = engine.CreateTemplate("Ball");
-    ball->AddComponent<Rigidbody2D>()->gravityScale = 0.f;
-    ball->AddComponent<CircleCollider2D>()->radius = 0.1f;
+    ball->AddComponent<Rigidbody2D>()->SetGravityScale(0.f);
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.1f);
     GameObject* cannonObject = engine.CreateGameObject("Cannon");
-    cannonObject->AddComponent<Rigidbody2D>()->gravityScale = 0.f;
+    cannonObject->AddComponent<Rigidbody2D>()->SetGravityScale(0.f);
     auto* cannon = cannonObject->AddComponent<CannonLauncherScript>();
     GameObject* muzzle = engine.CreateGameObject("Muzzle", &cannonObject->transform());
     muzzle->transform().SetLocalPosition({1.f, 0.f, 0.f});

@@ -213,9 +213,9 @@ TEST_F(GameSceneContentTest, EveryArenaHasTheSameFloor) {
             firstAt = floor->position();
             continue;
         }
-        EXPECT_EQ(box->size, first->size);
-        EXPECT_EQ(box->offset, first->offset);
-        EXPECT_EQ(box->friction, first->friction);
+        EXPECT_EQ(box->size(), first->size());
+        EXPECT_EQ(box->offset(), first->offset());
+        EXPECT_EQ(box->friction(), first->friction());
         EXPECT_EQ(floor->position(), firstAt);
     }
 }

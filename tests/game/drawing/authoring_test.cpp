@@ -102,7 +102,7 @@ TEST_F(AuthoringTest, PartTemplatesProvideWhatTheRulesLookUp) {
     EXPECT_TRUE(spike->GetComponent<Weapon>()->poking);
     const auto* mount = spike->GetComponent<FixedJoint2D>();
     ASSERT_TRUE(mount) << "a second weapon brings its own joint";
-    EXPECT_EQ(mount->connectedBody->gameObject(), second->pieces[0]->gameObject());
+    EXPECT_EQ(mount->connectedBody()->gameObject(), second->pieces[0]->gameObject());
 }
 
 TEST_F(AuthoringTest, PokingWeaponRefusesJoins) {

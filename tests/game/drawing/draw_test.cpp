@@ -284,8 +284,8 @@ TEST_F(DrawStrokes, ActivateJoinsBuiltInPartsToTheDrawing) {
 
 TEST_F(DrawStrokes, UnjoinedWheelBreaksAtActivationAndFarWheelsBreakLater) {
     Cart* cart = MakeCart();
-    cart->wheels[1]->gameObject()->AddComponent<FixedJoint2D>()->connectedBody =
-        cart->seat->rb.Get();
+    cart->wheels[1]->gameObject()->AddComponent<FixedJoint2D>()->SetConnectedBody(
+        cart->seat->rb.Get());
     cart->Activate();
     EXPECT_FALSE(cart->wheels[0]->alive);
     EXPECT_TRUE(cart->wheels[1]->alive);

@@ -68,7 +68,7 @@ protected:
         g->layer = layer;
         g->transform().SetPosition(pos);
         g->AddComponent<Rigidbody2D>();
-        g->AddComponent<CircleCollider2D>()->radius = 0.3f;
+        g->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
         Piece* p = g->AddComponent<Piece>();
         engine->FinishCreation(g);
         return p;
@@ -86,7 +86,7 @@ protected:
             GameObject* t = engine->CreateTemplate("DrawnPiece");
             t->layer = 9;
             t->AddComponent<Rigidbody2D>();
-            t->AddComponent<CircleCollider2D>()->radius = 0.3f;
+            t->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
             pieceTemplate = t->AddComponent<Piece>();
         }
         cart->pieceReferences = {pieceTemplate};
@@ -128,7 +128,7 @@ protected:
     void Frames(int n) { engine->RunFrames(n); }
     static bool JoinedTo(const Piece& a, const Piece& b) {
         for (const FixedJoint2D* j : a.gameObject()->GetComponents<FixedJoint2D>())
-            if (!j->isDestroying() && j->connectedBody == b.rb.Get()) return true;
+            if (!j->isDestroying() && j->connectedBody() == b.rb.Get()) return true;
         return false;
     }
     static int LiveJoints(const Piece& p) {
