@@ -41,12 +41,16 @@ int Depth(const Transform& t) {
 }  // namespace
 
 void World::Sync() {
-    // Something marked for destruction leaves the world at this step: look at everything once.
+    // What was marked for destruction since leaves the world at this step, before it is freed.
+    // The game destroys other things all the time, so only those in the world are looked at.
     if (const uint64_t marks = engine_.destroyMarks(); marks != destroyMarks_) {
         destroyMarks_ = marks;
-        for (auto& b : bodies_) MarkBody(*b);
-        for (auto& c : colliders_) MarkCollider(*c);
-        jointsDirty_ = true;
+        for (auto& b : bodies_)
+            if (b->wanted && b->rb && b->rb->isDestroying()) MarkBody(*b);
+        for (auto& c : colliders_)
+            if (c->wanted && c->collider && c->collider->isDestroying()) MarkCollider(*c);
+        for (auto& j : joints_)
+            if (j->active && j->joint && j->joint->isDestroying()) jointsDirty_ = true;
     }
     SyncBodies();
     if (attachmentsDirty_) ResolveAttachments();
