@@ -30,7 +30,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kLanceHalfLength = 1.1f;
-constexpr float kDrawnHp = 0.5f;  // an opponent's drawn pieces against the player's
+constexpr float kDrawnHp = 0.15f;
+constexpr float kLanceScale = 1.5f;  // an opponent's lance before its reach
+constexpr float kReachMin = 0.9f, kReachMax = 1.3f;  // an opponent's drawn pieces against the player's
 
 bool Contains(const std::vector<Ref<Piece>>& list, const Piece* p) {
     for (const Ref<Piece>& q : list)
@@ -131,8 +133,10 @@ void Style(Cart& cart, Dice& d) {
     if (lance && cart.seat) {
         const float seatY = cart.seat->transform().localPosition().y;
         const float heights[] = {0.5f, d.Range(0.8f, 0.95f), d.Range(0.15f, 0.3f)};
-        const float reach = d.Range(0.9f, 1.3f);
         Transform& t = lance->transform();
+        // Measured against a lance of its own, not the blueprint's: the player's lances are
+        // tuned apart from the opponents'.
+        const float reach = kLanceScale * d.Range(kReachMin, kReachMax) / t.localScale().x;
         Vec3 at = t.localPosition();
         at.y = seatY + heights[d.Pick(3)];
         // Longer from the same back end: the extra length goes forward.
@@ -143,6 +147,7 @@ void Style(Cart& cart, Dice& d) {
     // The player's lance punches through a drawn frame; an opponent's hits softer, so a frame
     // that stands before the rider holds it, and its own frame gives way sooner.
     if (lance) lance->damage = std::round(d.Range(30.f, 45.f));
+    if (lance) lance->hp = std::round(d.Range(6.f, 14.f));
     for (const Ref<Piece>& p : cart.pieces)
         if (p && !Contains(cart.weapons, p.Get())) p->hp = std::round(p->hp * kDrawnHp);
     const float weight = d.Range(0.7f, 1.6f);
