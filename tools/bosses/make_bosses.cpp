@@ -45,6 +45,8 @@ struct BossRecipe {
     float thrust;
     float lanceHeight;  // over the floor once blown up, at the height of the player's rider; 0
                         // keeps the blueprint's
+    float weaponX;      // the first weapon's distance ahead of the seat once blown up; 0 keeps
+                        // the blueprint's
     std::vector<Stroke> (*frame)(const Frame&);
 };
 
@@ -66,8 +68,8 @@ std::vector<Stroke> CrystalFrame(const Frame& f) {
 }
 
 const BossRecipe kBosses[] = {
-    {"Boss_1", "Prefabs/Blueprints/Cart_3", 1, 1.6f, 28.f, 0.f, LavaFrame},
-    {"Boss_2", "Prefabs/Blueprints/Cart_2", 2, 1.5f, 24.f, 2.f, CrystalFrame},
+    {"Boss_1", "Prefabs/Blueprints/Cart_3", 1, 1.6f, 28.f, 0.f, 4.8f, LavaFrame},
+    {"Boss_2", "Prefabs/Blueprints/Cart_2", 2, 1.5f, 24.f, 2.f, 0.f, CrystalFrame},
 };
 
 // A boss's lance strikes as hard as an opponent's, not as the player's.
@@ -126,6 +128,13 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
         at.y = recipe.lanceHeight;
         lance->transform().SetLocalPosition(at);
         lance->damage = kLanceDamage;
+    }
+    // The ram's horn sits before its bumper, where it can reach a rider.
+    if (Piece* horn = cart->weapons.empty() ? nullptr : cart->weapons[0].Get();
+        horn && recipe.weaponX > 0.f && cart->seat) {
+        Vec3 at = horn->transform().localPosition();
+        at.x = cart->seat->transform().localPosition().x + recipe.weaponX;
+        horn->transform().SetLocalPosition(at);
     }
 
     const auto scratch = out / ".trial.json";

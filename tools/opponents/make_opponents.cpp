@@ -132,13 +132,14 @@ void Style(Cart& cart, Dice& d) {
     Piece* lance = cart.weapons.empty() ? nullptr : cart.weapons[0].Get();
     if (lance && cart.seat) {
         const float seatY = cart.seat->transform().localPosition().y;
-        const float heights[] = {0.5f, d.Range(0.8f, 0.95f), d.Range(0.15f, 0.3f)};
+        const float heights[] = {0.5f, d.Range(0.8f, 0.95f), d.Range(0.15f, 0.3f),
+                                 d.Range(1.25f, 1.4f)};
         Transform& t = lance->transform();
         // Measured against a lance of its own, not the blueprint's: the player's lances are
         // tuned apart from the opponents'.
         const float reach = kLanceScale * d.Range(kReachMin, kReachMax) / t.localScale().x;
         Vec3 at = t.localPosition();
-        at.y = seatY + heights[d.Pick(3)];
+        at.y = seatY + heights[d.Pick(4)];
         // Longer from the same back end: the extra length goes forward.
         at.x += kLanceHalfLength * t.localScale().x * (reach - 1.f);
         t.SetLocalPosition(at);
@@ -146,8 +147,8 @@ void Style(Cart& cart, Dice& d) {
     }
     // The player's lance punches through a drawn frame; an opponent's hits softer, so a frame
     // that stands before the rider holds it, and its own frame gives way sooner.
-    if (lance) lance->damage = std::round(d.Range(30.f, 45.f));
-    if (lance) lance->hp = std::round(d.Range(6.f, 14.f));
+    if (lance) lance->damage = std::round(d.Range(45.f, 70.f));
+    if (lance) lance->hp = std::round(d.Range(6.f, 40.f));
     for (const Ref<Piece>& p : cart.pieces)
         if (p && !Contains(cart.weapons, p.Get())) p->hp = std::round(p->hp * kDrawnHp);
     const float weight = d.Range(0.7f, 1.6f);
