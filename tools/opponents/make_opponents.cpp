@@ -32,6 +32,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kLanceHalfLength = 1.1f;
 constexpr float kDrawnHp = 0.15f;
 constexpr float kLanceScale = 1.5f;  // an opponent's lance before its reach
+constexpr float kMaxThrust = 24.f;  // the player pushes with 30 at full throttle
 constexpr float kReachMin = 1.0f, kReachMax = 1.45f;  // an opponent's drawn pieces against the player's
 
 bool Contains(const std::vector<Ref<Piece>>& list, const Piece* p) {
@@ -155,8 +156,9 @@ void Style(Cart& cart, Dice& d) {
     for (Piece* p : cart.gameObject()->GetComponentsInChildren<Piece>(true))
         if (auto* rb = p->GetComponent<Rigidbody2D>()) rb->mass *= weight;
     // The player pushes with 30 at full throttle; an opponent with `mult` 0.5 on two wheels with
-    // thrust matching its weight.
-    cart.thrust = std::round(d.Range(15.f, 25.f) * std::sqrt(weight));
+    // thrust matching its weight, yet below the player's so that two carts pressed together
+    // do not stand still.
+    cart.thrust = std::round(std::min(d.Range(15.f, 25.f) * std::sqrt(weight), kMaxThrust));
 }
 
 int Run(const std::filesystem::path& out, int count, uint32_t seed) {
