@@ -45,12 +45,11 @@ struct BossRecipe {
     float thrust;
     float lanceHeight;  // over the floor once blown up, at the height of the player's rider; 0
                         // keeps the blueprint's
-    float weaponX;      // the first weapon's distance ahead of the seat once blown up; 0 keeps
-                        // the blueprint's
     std::vector<Stroke> (*frame)(const Frame&);
 };
 
-// A low ram: a keel between the hubs, a triangle up to the seat and a brace to the bumper.
+// A low ram: a keel between the hubs, a triangle up to the seat and a brace to the bumper; its
+// lance, like the crystal fighter's, at the height of the player's rider.
 std::vector<Stroke> LavaFrame(const Frame& f) {
     const Vec2 keel(0.f, 0.35f);
     const Vec2 mid = (f.back + f.front) * 0.5f;
@@ -68,8 +67,8 @@ std::vector<Stroke> CrystalFrame(const Frame& f) {
 }
 
 const BossRecipe kBosses[] = {
-    {"Boss_1", "Prefabs/Blueprints/Cart_3", 1, 1.6f, 28.f, 0.f, 4.8f, LavaFrame},
-    {"Boss_2", "Prefabs/Blueprints/Cart_2", 2, 1.5f, 24.f, 2.f, 0.f, CrystalFrame},
+    {"Boss_1", "Prefabs/Blueprints/Cart_1", 1, 1.6f, 28.f, 2.f, LavaFrame},
+    {"Boss_2", "Prefabs/Blueprints/Cart_2", 2, 1.5f, 24.f, 2.f, CrystalFrame},
 };
 
 // A boss's lance strikes as hard as an opponent's, not as the player's.
@@ -128,13 +127,6 @@ bool Make(Engine& engine, GameController& gc, const BossRecipe& recipe,
         at.y = recipe.lanceHeight;
         lance->transform().SetLocalPosition(at);
         lance->damage = kLanceDamage;
-    }
-    // The ram's horn sits before its bumper, where it can reach a rider.
-    if (Piece* horn = cart->weapons.empty() ? nullptr : cart->weapons[0].Get();
-        horn && recipe.weaponX > 0.f && cart->seat) {
-        Vec3 at = horn->transform().localPosition();
-        at.x = cart->seat->transform().localPosition().x + recipe.weaponX;
-        horn->transform().SetLocalPosition(at);
     }
 
     const auto scratch = out / ".trial.json";

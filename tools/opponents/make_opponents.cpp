@@ -32,8 +32,9 @@ constexpr float kPi = 3.14159265f;
 constexpr float kLanceHalfLength = 1.1f;
 constexpr float kDrawnHp = 0.15f;
 constexpr float kLanceScale = 1.5f;  // an opponent's lance before its reach
-constexpr float kMaxThrust = 24.f;  // the player pushes with 30 at full throttle
-constexpr float kReachMin = 1.0f, kReachMax = 1.45f;  // an opponent's drawn pieces against the player's
+constexpr float kMaxThrust = 24.f;   // the player pushes with 30 at full throttle
+constexpr float kReachMin = 1.0f,
+                kReachMax = 1.45f;  // an opponent's drawn pieces against the player's
 
 bool Contains(const std::vector<Ref<Piece>>& list, const Piece* p) {
     for (const Ref<Piece>& q : list)
