@@ -30,11 +30,11 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kLanceHalfLength = 1.1f;
-constexpr float kDrawnHp = 0.15f;
+constexpr float kDrawnHp = 0.15f;    // an opponent's drawn pieces against the player's
 constexpr float kLanceScale = 1.5f;  // an opponent's lance before its reach
-constexpr float kMaxThrust = 24.f;   // the player pushes with 30 at full throttle
-constexpr float kReachMin = 1.0f,
-                kReachMax = 1.45f;  // an opponent's drawn pieces against the player's
+// Reaching past the player's lance, so a rider nothing shields is struck first.
+constexpr float kReachMin = 1.5f, kReachMax = 1.9f;
+constexpr float kMaxThrust = 22.f;  // the player pushes with 30 at full throttle
 
 bool Contains(const std::vector<Ref<Piece>>& list, const Piece* p) {
     for (const Ref<Piece>& q : list)
@@ -127,14 +127,16 @@ std::vector<Stroke> Generate(const Frame& f, Dice& d) {
     return out;
 }
 
-// How an opponent fights, beyond its drawn frame: the height of its lance against the seat (a
-// lance level with the player's meets it tip to tip; one above or below passes it and reaches
-// the rider), how far the lance reaches, how heavy the cart is and how hard it drives.
+// How an opponent fights, beyond its drawn frame: the height of its lance against the seat
+// (never level with the player's, which it would meet tip to tip: above or below it, it passes
+// and reaches the rider's body, seat or head), how far the lance reaches, how heavy the cart is
+// and how hard it drives.
 void Style(Cart& cart, Dice& d) {
     Piece* lance = cart.weapons.empty() ? nullptr : cart.weapons[0].Get();
     if (lance && cart.seat) {
         const float seatY = cart.seat->transform().localPosition().y;
-        const float heights[] = {0.5f, d.Range(0.8f, 0.95f), d.Range(0.15f, 0.3f),
+        // Body, body, seat, head: the body twice as often.
+        const float heights[] = {d.Range(0.8f, 0.95f), d.Range(0.8f, 0.95f), d.Range(0.15f, 0.3f),
                                  d.Range(1.25f, 1.4f)};
         Transform& t = lance->transform();
         // Measured against a lance of its own, not the blueprint's: the player's lances are
@@ -147,10 +149,10 @@ void Style(Cart& cart, Dice& d) {
         t.SetLocalPosition(at);
         t.SetLocalScale(t.localScale() * Vec3(reach, 1.f, 1.f));
     }
-    // The player's lance punches through a drawn frame; an opponent's hits softer, so a frame
-    // that stands before the rider holds it, and its own frame gives way sooner.
+    // Most opponents' lances break on a frame that stands before the player's rider, a sturdy
+    // few break through it; its own drawn frame gives way to the player's lance.
     if (lance) lance->damage = std::round(d.Range(45.f, 70.f));
-    if (lance) lance->hp = std::round(d.Range(6.f, 40.f));
+    if (lance) lance->hp = std::round(d.Range(5.f, 27.f));
     for (const Ref<Piece>& p : cart.pieces)
         if (p && !Contains(cart.weapons, p.Get())) p->hp = std::round(p->hp * kDrawnHp);
     const float weight = d.Range(0.7f, 1.6f);
