@@ -13,32 +13,21 @@ namespace mv {
 
 void UpgradeManager::Register() {
     using U = UpgradeManager;
-    TypeRegistry::Register<UpgradeManager>("UpgradeManager")
-        .Field("btnInk", &U::btnInk)
-        .Field("btnSpeed", &U::btnSpeed)
-        .Field("btnHealth", &U::btnHealth)
-        .Field("btnOffline", &U::btnOffline)
-        .Field("upgradePS", &U::upgradePS)
-        .Field("lvlInk", &U::lvlInk)
-        .Field("lvlSpeed", &U::lvlSpeed)
-        .Field("lvlHealth", &U::lvlHealth)
-        .Field("lvlOffline", &U::lvlOffline)
-        .Field("pricesInk", &U::pricesInk)
-        .Field("pricesSpeed", &U::pricesSpeed)
-        .Field("pricesHealth", &U::pricesHealth)
-        .Field("pricesOffline", &U::pricesOffline)
-        .Field("hpMultiplicator", &U::hpMultiplicator)
+    auto type = TypeRegistry::Register<UpgradeManager>("UpgradeManager");
+    for (const UpgradeSlot& s : kUpgradeSlots) type.Field(s.buttonField, s.button);
+    type.Field("upgradePS", &U::upgradePS);
+    for (const UpgradeSlot& s : kUpgradeSlots) type.Field(s.levelField, s.level);
+    for (const UpgradeSlot& s : kUpgradeSlots) type.Field(s.pricesField, s.prices);
+    type.Field("hpMultiplicator", &U::hpMultiplicator)
         .Field("playerHpMultiplicator", &U::playerHpMultiplicator)
         .Field("hpReductionMultiplicator", &U::hpReductionMultiplicator)
         .Field("playerHpReductionMultiplicator", &U::playerHpReductionMultiplicator)
         .Operation("Init", &U::Init)
-        .Operation("UpdateData", &U::UpdateData)
-        .Operation("UpgradeInk", &U::UpgradeInk)
-        .Operation("UpgradeSpeed", &U::UpgradeSpeed)
-        .Operation("UpgradeHealth", &U::UpgradeHealth)
-        .Operation("UpgradeOffline", &U::UpgradeOffline)
-        .Operation("BeforeUpgrade", &U::BeforeUpgrade)
-        .Operation("AfterUpgrade", &U::AfterUpgrade);
+        .Operation("UpdateData", &U::UpdateData);
+    for (const UpgradeSlot& s : kUpgradeSlots)
+        type.Operation(s.operation,
+                       [kind = s.kind](U& u, const std::string&) { u.Purchase(kind); });
+    type.Operation("BeforeUpgrade", &U::BeforeUpgrade).Operation("AfterUpgrade", &U::AfterUpgrade);
 }
 
 void UpgradeButton::Register() {

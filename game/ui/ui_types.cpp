@@ -18,16 +18,9 @@ namespace mv {
 
 void UIManager::Register() {
     using U = UIManager;
-    TypeRegistry::Register<UIManager>("UIManager")
-        .Field("GameoverLayer", &U::GameoverLayer)
-        .Field("GameplayLayer", &U::GameplayLayer)
-        .Field("WelcomeLayer", &U::WelcomeLayer)
-        .Field("WinLayer", &U::WinLayer)
-        .Field("DrawLayer", &U::DrawLayer)
-        .Field("SettingsLayer", &U::SettingsLayer)
-        .Field("OfflineEarnLayer", &U::OfflineEarnLayer)
-        .Field("ExitLayer", &U::ExitLayer)
-        .Field("scoreText", &U::scoreText)
+    auto type = TypeRegistry::Register<UIManager>("UIManager");
+    for (const UIManager::Layer& l : UIManager::kLayers) type.Field(l.field, l.layer);
+    type.Field("scoreText", &U::scoreText)
         .Field("progressBar", &U::progressBar)
         .Field("draw_fightBtn", &U::draw_fightBtn)
         .Field("draw_restartBtn", &U::draw_restartBtn)
