@@ -1,7 +1,6 @@
 #include "game/flow/game_controller.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
-#include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
