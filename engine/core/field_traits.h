@@ -2,7 +2,8 @@
 // How one field value is written to JSON, read back and copied in a clone. References are
 // written as paths inside the same file ("WinLayer/CoinsPanel/CoinsCaption:Text") or as a
 // template's resource path ({"template": "Prefabs/Enemies/EnemyCart_12"}); resolving them is the
-// loader's business, after the whole tree exists.
+// loader's business, after the whole tree exists. Copy is all a clone gets of a field: a field
+// that no table lists is not copied, and a clone starts it at its default.
 
 #include "engine/core/field_context.h"
 #include "engine/core/math.h"

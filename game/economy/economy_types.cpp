@@ -11,7 +11,10 @@
 
 namespace mv {
 
-void UpgradeManager::Register() {
+void RegisterEconomyTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     using U = UpgradeManager;
     auto type = TypeRegistry::Register<UpgradeManager>("UpgradeManager");
     for (const UpgradeSlot& s : kUpgradeSlots) type.Field(s.buttonField, s.button);
@@ -28,9 +31,6 @@ void UpgradeManager::Register() {
         type.Operation(s.operation,
                        [kind = s.kind](U& u, const std::string&) { u.Purchase(kind); });
     type.Operation("BeforeUpgrade", &U::BeforeUpgrade).Operation("AfterUpgrade", &U::AfterUpgrade);
-}
-
-void UpgradeButton::Register() {
     using B = UpgradeButton;
     TypeRegistry::Register<UpgradeButton>("UpgradeButton")
         .Field("levelCaption", &B::levelCaption)
@@ -47,14 +47,8 @@ void UpgradeButton::Register() {
             const std::string price = space == std::string::npos ? "0" : arg.substr(space + 1);
             b.UpdateData(ParseIntArgument(lvl), ParseIntArgument(price));
         });
-}
-
-void TESTUpgradeButton::Register() {
     TypeRegistry::Register<TESTUpgradeButton>("TESTUpgradeButton")
         .Operation("OnValueChanged", &TESTUpgradeButton::OnValueChanged);
-}
-
-void OfflineEarningsView::Register() {
     using V = OfflineEarningsView;
     TypeRegistry::Register<OfflineEarningsView>("OfflineEarningsView")
         .Field("coinsText", &V::coinsText)
@@ -70,16 +64,6 @@ void OfflineEarningsView::Register() {
         .Operation("TripleCoinRV", &V::TripleCoinRV)
         .Operation("TripleCoinCallback", &V::TripleCoinCallback)
         .Operation("SaveLastTimeOpened", &V::SaveLastTimeOpened);
-}
-
-void RegisterEconomyTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    UpgradeManager::Register();
-    UpgradeButton::Register();
-    TESTUpgradeButton::Register();
-    OfflineEarningsView::Register();
 }
 
 }  // namespace mv

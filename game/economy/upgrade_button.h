@@ -31,8 +31,6 @@ public:
     void UpdateData(int lvl, int price);
 
     void Awake() override;
-
-    static void Register();
 };
 
 }  // namespace mv

@@ -63,8 +63,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Register();
-
 private:
     void SetInteractable(bool on);
     void SubscribeDataLoaded();

@@ -106,8 +106,6 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Register();
-
 private:
     Routine WaitAndShowWin();
     Routine WaintAndShowLose();
