@@ -103,6 +103,9 @@ template <class... F>
 struct Overload : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (the browser build's clang).
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 }  // namespace
 
