@@ -200,13 +200,14 @@ void UiLayout::WatchNode(const GameObject& object) {
     w.transformVersion = object.transform().version();
     w.shownChildren = ShownChildren(object);
     w.firstComponent = static_cast<uint32_t>(components_.size());
-    for (const auto& c : object.components()) {
+    for (const auto& owned : object.components()) {
+        const Component& c = *owned;
         WatchedComponent wc;
-        wc.component = c.get();
-        wc.type = &typeid(*c);
-        wc.roles = RolesOf(*c);
-        wc.enabled = c->enabled();
-        InputsOf(*c, wc.roles, wc.inputs);
+        wc.component = &c;
+        wc.type = &typeid(c);
+        wc.roles = RolesOf(c);
+        wc.enabled = c.enabled();
+        InputsOf(c, wc.roles, wc.inputs);
         components_.push_back(wc);
     }
     w.componentCount = static_cast<uint32_t>(components_.size()) - w.firstComponent;
