@@ -4,7 +4,6 @@
 #include "engine/data/instantiate.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_files.h"
-#include "engine/input/input.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/platform/preferences.h"
@@ -31,7 +30,6 @@ void PrepareAssets() {
 
 GameController* OpenGameScene(Engine& engine) {
     InstallSceneFiles(engine);
-    InputFeed::Reset();
     AddGameSystems(engine);
     engine.AddSystem<RenderSystem>(engine, nullptr);
     std::string error;
