@@ -118,6 +118,15 @@ public:
     FrameClock& clock() { return clock_; }
     Rng& random() { return random_; }
 
+    // State an engine library keeps for each world, as the input's pointer and keys: made on
+    // first use and gone with the engine, so a new world starts from nothing.
+    template <class T>
+    T& WorldState() {
+        std::shared_ptr<void>& slot = worldStates_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     // Systems take part in every frame in the order they were added.
     template <class T, class... Args>
     T* AddSystem(Args&&... args) {
@@ -275,6 +284,7 @@ private:
     std::mutex messageMutex_;
     std::deque<Message> messages_;
 
+    std::unordered_map<std::type_index, std::shared_ptr<void>> worldStates_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
     std::map<std::string, SceneBuilder> scenes_;
