@@ -77,7 +77,7 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
 
     Mat4 localMatrix() const;
-    Mat4 localToWorldMatrix() const;
+    Mat4 localToWorldMatrix() const { return WorldMatrix(); }
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -121,6 +121,9 @@ private:
     }
     void NotifyWatchers(const TransformWatcher* author = nullptr);
     void AddWatched(int n);  // to this transform and its parents
+    // The world matrix, kept until this transform or one above it changes: cameras, riders and
+    // the physics ask for world poses of the same few hundred objects many times a frame.
+    const Mat4& WorldMatrix() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -131,6 +134,13 @@ private:
     uint32_t version_ = 0;
     TransformWatcher* watcher_ = nullptr;
     int watchedBelow_ = 0;  // watched transforms in this subtree, this one included
+    // WorldMatrix's cache: valid while the own version, the parent and the parent's cache stamp
+    // are what they were. Stamps come from one counter, so a new parent never matches an old one.
+    mutable Mat4 world_{1.f};
+    mutable const Transform* worldParent_ = nullptr;
+    mutable uint64_t worldParentStamp_ = 0;
+    mutable uint64_t worldStamp_ = 0;  // 0: never computed
+    mutable uint32_t worldVersion_ = 0;
 };
 
 }  // namespace mv
