@@ -41,7 +41,7 @@ void main() {
     vec4 across = abs(la - lm) >= abs(lb - lm) ? a : b;
     float sub = clamp(abs(0.25 * (ln + ls + le + lw) - lm) / max(range, 1e-4), 0.0, 1.0);
     float weight = smoothstep(0.0, 1.0, sub);
-    weight = weight * weight * 0.5 * step(max(0.05, hi * 0.125), range);
+    weight = weight * weight * 0.5 * step(max(0.0312, hi * 0.063), range);
     fragColor = vec4(mix(m.rgb, across.rgb, weight), m.a);
 })";
 
