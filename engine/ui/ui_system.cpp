@@ -45,8 +45,10 @@ void UiSystem::BuildDrawList(OverlayDrawList& list) {
 }
 
 void UiSystem::Render() {
-    // Without a window nothing draws the list; a headless run would lay out twice a frame.
-    if (const RenderSystem* r = engine_.GetSystem<RenderSystem>(); r && r->headless()) return;
+    // Without a window nothing draws the list, and without a renderer nothing empties it: the
+    // list is the process's, so every frame's quads would pile up for as long as it runs.
+    const RenderSystem* r = engine_.GetSystem<RenderSystem>();
+    if (!r || r->headless()) return;
     BuildDrawList(OverlayDrawList::Current());
 }
 

@@ -98,5 +98,14 @@ TEST_F(UiTest, ChildrenSitInTheirParentAndTheTransformTurnsScalesAndOffsets) {
     ExpectBox(LocateUiElement(badge), {{195, 200}, {245, 300}}, "moved badge");
 }
 
+// Nothing empties the shared draw list where no renderer runs (tools, fuzzing, tests): frames
+// there must not add to it, or a long run grows without bound.
+TEST_F(UiTest, FramesWithoutARendererLeaveTheDrawListEmpty) {
+    ImageAt("panel", {0, 0}, {200, 100});
+    OverlayDrawList::Current().Clear();
+    for (int i = 0; i < 50; ++i) engine.Frame();
+    EXPECT_TRUE(OverlayDrawList::Current().items().empty());
+}
+
 }  // namespace
 }  // namespace mv::test
