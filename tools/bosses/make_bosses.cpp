@@ -48,7 +48,8 @@ struct BossRecipe {
     std::vector<Stroke> (*frame)(const Frame&);
 };
 
-// A low ram: a keel between the hubs, a triangle up to the seat and a brace to the bumper.
+// A low ram: a keel between the hubs, a triangle up to the seat and a brace to the bumper; its
+// lance, like the crystal fighter's, at the height of the player's rider.
 std::vector<Stroke> LavaFrame(const Frame& f) {
     const Vec2 keel(0.f, 0.35f);
     const Vec2 mid = (f.back + f.front) * 0.5f;
@@ -66,7 +67,7 @@ std::vector<Stroke> CrystalFrame(const Frame& f) {
 }
 
 const BossRecipe kBosses[] = {
-    {"Boss_1", "Prefabs/Blueprints/Cart_3", 1, 1.6f, 28.f, 0.f, LavaFrame},
+    {"Boss_1", "Prefabs/Blueprints/Cart_1", 1, 1.6f, 28.f, 2.f, LavaFrame},
     {"Boss_2", "Prefabs/Blueprints/Cart_2", 2, 1.5f, 24.f, 2.f, CrystalFrame},
 };
 

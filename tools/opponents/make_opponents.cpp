@@ -30,7 +30,11 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kLanceHalfLength = 1.1f;
-constexpr float kDrawnHp = 0.5f;  // an opponent's drawn pieces against the player's
+constexpr float kDrawnHp = 0.15f;    // an opponent's drawn pieces against the player's
+constexpr float kLanceScale = 1.5f;  // an opponent's lance before its reach
+// Reaching past the player's lance, so a rider nothing shields is struck first.
+constexpr float kReachMin = 1.5f, kReachMax = 1.9f;
+constexpr float kMaxThrust = 22.f;  // the player pushes with 30 at full throttle
 
 bool Contains(const std::vector<Ref<Piece>>& list, const Piece* p) {
     for (const Ref<Piece>& q : list)
@@ -123,34 +127,41 @@ std::vector<Stroke> Generate(const Frame& f, Dice& d) {
     return out;
 }
 
-// How an opponent fights, beyond its drawn frame: the height of its lance against the seat (a
-// lance level with the player's meets it tip to tip; one above or below passes it and reaches
-// the rider), how far the lance reaches, how heavy the cart is and how hard it drives.
+// How an opponent fights, beyond its drawn frame: the height of its lance against the seat
+// (never level with the player's, which it would meet tip to tip: above or below it, it passes
+// and reaches the rider's body, seat or head), how far the lance reaches, how heavy the cart is
+// and how hard it drives.
 void Style(Cart& cart, Dice& d) {
     Piece* lance = cart.weapons.empty() ? nullptr : cart.weapons[0].Get();
     if (lance && cart.seat) {
         const float seatY = cart.seat->transform().localPosition().y;
-        const float heights[] = {0.5f, d.Range(0.8f, 0.95f), d.Range(0.15f, 0.3f)};
-        const float reach = d.Range(0.9f, 1.3f);
+        // Body, body, seat, head: the body twice as often.
+        const float heights[] = {d.Range(0.8f, 0.95f), d.Range(0.8f, 0.95f), d.Range(0.15f, 0.3f),
+                                 d.Range(1.25f, 1.4f)};
         Transform& t = lance->transform();
+        // Measured against a lance of its own, not the blueprint's: the player's lances are
+        // tuned apart from the opponents'.
+        const float reach = kLanceScale * d.Range(kReachMin, kReachMax) / t.localScale().x;
         Vec3 at = t.localPosition();
-        at.y = seatY + heights[d.Pick(3)];
+        at.y = seatY + heights[d.Pick(4)];
         // Longer from the same back end: the extra length goes forward.
         at.x += kLanceHalfLength * t.localScale().x * (reach - 1.f);
         t.SetLocalPosition(at);
         t.SetLocalScale(t.localScale() * Vec3(reach, 1.f, 1.f));
     }
-    // The player's lance punches through a drawn frame; an opponent's hits softer, so a frame
-    // that stands before the rider holds it, and its own frame gives way sooner.
-    if (lance) lance->damage = std::round(d.Range(30.f, 45.f));
+    // Most opponents' lances break on a frame that stands before the player's rider, a sturdy
+    // few break through it; its own drawn frame gives way to the player's lance.
+    if (lance) lance->damage = std::round(d.Range(45.f, 70.f));
+    if (lance) lance->hp = std::round(d.Range(5.f, 27.f));
     for (const Ref<Piece>& p : cart.pieces)
         if (p && !Contains(cart.weapons, p.Get())) p->hp = std::round(p->hp * kDrawnHp);
     const float weight = d.Range(0.7f, 1.6f);
     for (Piece* p : cart.gameObject()->GetComponentsInChildren<Piece>(true))
         if (auto* rb = p->GetComponent<Rigidbody2D>()) rb->mass *= weight;
     // The player pushes with 30 at full throttle; an opponent with `mult` 0.5 on two wheels with
-    // thrust matching its weight.
-    cart.thrust = std::round(d.Range(15.f, 25.f) * std::sqrt(weight));
+    // thrust matching its weight, yet below the player's so that two carts pressed together
+    // do not stand still.
+    cart.thrust = std::round(std::min(d.Range(15.f, 25.f) * std::sqrt(weight), kMaxThrust));
 }
 
 int Run(const std::filesystem::path& out, int count, uint32_t seed) {
