@@ -2,10 +2,10 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
-#include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
+#include "game/drawing/stroke_plane.h"
 #include "game/economy/offline_earnings_view.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
@@ -16,17 +16,27 @@
 namespace mv::app {
 namespace {
 
-constexpr float kStrokeDepth = -2.f;
 constexpr float kStrokeStep = 0.2f;      // world units fed per frame while drawing
 constexpr double kGiveUpSeconds = 60.0;  // a fight this long is restarted
 constexpr int kDrawAttempts = 3;
 
-std::optional<Vec2> ToScreen(Vec2 world) {
-    const Camera* camera = Camera::main();
-    if (!camera) return std::nullopt;
-    const Vec3 p = camera->WorldToScreenPoint({world.x, world.y, kStrokeDepth});
-    return Vec2(p.x, p.y);
-}
+// Frames, at the virtual clock's 60 a second.
+constexpr int kSettleFrames = 10;      // a screen is up this long before the player acts on it
+constexpr int kFightPressFrames = 5;   // after the stroke, before pressing the fight button
+constexpr int kCartWaitFrames = 240;   // no fight button this long: the stroke made no cart
+constexpr int kResultFrames = 30;      // the result screen shows this long before its button
+constexpr int kSteerDelayFrames = 20;  // into the fight before the first drag
+// One drag of the steering cycle: press, drag forward to full throttle and hold; pull back a
+// little (a turn the opponent answers), release, and start again.
+constexpr int kSteerCycleFrames = 180;
+constexpr int kDragForwardFrames = 20;
+constexpr int kPullBackFrom = 150, kPullBackTo = 160;
+constexpr int kReleaseAt = 170;
+// Pixels along the drag.
+constexpr float kDragForwardStep = 15.f;
+constexpr float kFullDrag = 300.f;
+constexpr float kPullBackStep = 8.f;
+constexpr float kReleaseDrag = 220.f;
 
 Vec2 At(const Ref<Piece>& p) {
     const Vec3 v = p->transform().position();
@@ -42,6 +52,19 @@ bool Shown(const Ref<GameObject>& g) {
 Autoplay::Autoplay(Engine& engine, int levels, uint64_t seed)
     : engine_(engine), levels_(levels), rng_(seed ^ 0x5eedf00dULL) {}
 
+const char* Autoplay::Name(Outcome o) {
+    switch (o) {
+        case Outcome::Won:
+            return "won";
+        case Outcome::Lost:
+            return "lost";
+        case Outcome::Unfinished:
+        case Outcome::None:
+            break;
+    }
+    return "unfinished";
+}
+
 std::string Autoplay::Summary() const {
     return std::to_string(finished_) + " levels: " + std::to_string(won_) + " won, " +
            std::to_string(lost_) + " lost, " + std::to_string(unfinished_) + " unfinished";
@@ -56,18 +79,22 @@ bool Autoplay::Click(GameObject* button) {
     return true;
 }
 
+void Autoplay::Enter(Phase phase) {
+    phase_ = phase;
+    framesInPhase_ = 0;
+}
+
 void Autoplay::StartLevel() {
     ++level_;
-    phase_ = Phase::Drawing;
+    Enter(Phase::Drawing);
     attempts_ = 0;
     levelStart_ = engine_.time().unscaledTime;
-    outcome_.clear();
+    outcome_ = Outcome::None;
     GameController* gc = GameController::Instance();
     enemyName_ = gc ? gc->currEnemy.enemyName : std::string("?");
     kind_ = gc && gc->levelManager ? LevelKindName(gc->levelManager->kind) : "?";
     PlanStroke();
 }
-
 // A stroke through the cart's seat and wheels, ending in a wall before the rider; its shape
 // changes from level to level.
 void Autoplay::PlanStroke() {
@@ -104,148 +131,171 @@ void Autoplay::PlanStroke() {
     stroke_.push_back(corners.back());
 }
 
-void Autoplay::EndLevel(const char* outcome) {
+void Autoplay::EndLevel(Outcome outcome) {
     ++finished_;
-    const std::string what = outcome;
-    if (what == "won")
+    if (outcome == Outcome::Won)
         ++won_;
-    else if (what == "lost")
+    else if (outcome == Outcome::Lost)
         ++lost_;
     else
         ++unfinished_;
     // A match lasts from the fight button to its result; an unfinished one until it was given up.
-    const double end = what == "unfinished" ? engine_.time().unscaledTime : fightEnd_;
+    const bool unfinished = outcome != Outcome::Won && outcome != Outcome::Lost;
+    const double end = unfinished ? engine_.time().unscaledTime : fightEnd_;
     const double match = end - fightStart_;
-    if (what != "unfinished") matchSeconds_.push_back(match);
-    std::printf("level %d: %s after %.1f s of fight against %s (%s)\n", level_, outcome, match,
-                enemyName_.c_str(), kind_.c_str());
+    if (!unfinished) matchSeconds_.push_back(match);
+    std::printf("level %d: %s after %.1f s of fight against %s (%s)\n", level_, Name(outcome),
+                match, enemyName_.c_str(), kind_.c_str());
     std::fflush(stdout);
     if (done()) engine_.RequestQuit();
 }
 
 void Autoplay::BeginFrame() {
-    if (releaseNext_) {
-        InputFeed::PointerUp(releaseAt_);
-        releaseNext_ = false;
-        return;
-    }
-    if (done()) return;
+    if (ReleaseClick() || done()) return;
     ++framesInPhase_;
     GameController* gc = GameController::Instance();
     if (!gc || gc->isDestroying()) return;
-    // A new scene load means the level before it is over. (Not the controller's address: a
-    // new controller may well be allocated where the old one was.)
-    if (engine_.sceneLoadCount() != sceneLoads_) {
-        if (sceneLoads_ >= 0 && phase_ != Phase::WaitLevel)
-            EndLevel(outcome_.empty() ? "unfinished" : outcome_.c_str());
-        if (done()) return;
-        sceneLoads_ = engine_.sceneLoadCount();
-        phase_ = Phase::WaitLevel;
-        framesInPhase_ = 0;
-    }
+    if (!FollowSceneLoad()) return;
     UIManager* ui = gc->uiManager.Get();
-    using S = GameController::States;
     switch (phase_) {
         case Phase::WaitLevel:
-            // After a long time away the offline earnings dialog covers the screen: take them.
-            if (OfflineEarningsView* offline = OfflineEarningsView::inst.Get();
-                offline && Shown(offline->view)) {
-                if (framesInPhase_ > 10)
-                    if (Transform* claim = offline->view->transform().Find("Panel/ClaimBtn"))
-                        if (Click(claim->gameObject())) framesInPhase_ = 0;
-                break;
-            }
-            if (gc->State == S::draw && framesInPhase_ > 10) {
-                StartLevel();
-                framesInPhase_ = 0;
-            }
+            WaitForLevel(*gc);
             break;
-        case Phase::Drawing: {
-            if (stroke_.empty()) {
-                phase_ = Phase::WaitFight;
-                break;
-            }
-            auto at = ToScreen(stroke_[std::min(strokeAt_, stroke_.size() - 1)]);
-            if (!at) break;
-            if (strokeAt_ == 0)
-                InputFeed::PointerDown(*at);
-            else if (strokeAt_ < stroke_.size())
-                InputFeed::PointerMove(*at);
-            else {
-                InputFeed::PointerUp(*at);
-                phase_ = Phase::WaitFight;
-                framesInPhase_ = 0;
-            }
-            ++strokeAt_;
+        case Phase::Drawing:
+            DrawStroke();
             break;
-        }
         case Phase::WaitFight:
-            if (ui && Shown(ui->draw_fightBtn) && framesInPhase_ > 5 &&
-                Click(ui->draw_fightBtn.Get())) {
-                phase_ = Phase::Fighting;
-                framesInPhase_ = 0;
-                fightStart_ = engine_.time().unscaledTime;
-            } else if (framesInPhase_ > 240) {
-                // No usable cart from this stroke: draw another shape beside it.
-                ++attempts_;
-                if (attempts_ >= kDrawAttempts) {
-                    outcome_ = "unfinished";
-                    engine_.ReloadScene();
-                } else {
-                    PlanStroke();
-                    phase_ = Phase::Drawing;
-                    framesInPhase_ = 0;
-                }
-            }
+            PressFight(ui);
             break;
-        case Phase::Fighting: {
-            const Vec2 centre(Screen::width() * 0.5f, Screen::height() * 0.35f);
-            if (gc->State == S::win || gc->State == S::gameover) {
-                InputFeed::PointerUp(dragFrom_);
-                outcome_ = gc->State == S::win ? "won" : "lost";
-                fightEnd_ = engine_.time().unscaledTime;
-                phase_ = Phase::Result;
-                framesInPhase_ = 0;
-                break;
-            }
-            if (gc->State != S::play) break;
-            // Like a person: press, drag forward to full throttle and hold; every few seconds
-            // pull back a little (a turn the opponent answers) and start again.
-            const int f = framesInPhase_ - 20;
-            if (f >= 0) {
-                const int cycle = f % 180;
-                const Vec2 start(Screen::width() * 0.2f, centre.y);
-                if (cycle == 0) {
-                    dragFrom_ = start;
-                    InputFeed::PointerDown(start);
-                } else if (cycle <= 20) {
-                    InputFeed::PointerMove(start + Vec2(15.f * cycle, 0.f));
-                } else if (cycle > 150 && cycle <= 160) {
-                    InputFeed::PointerMove(start + Vec2(300.f - 8.f * (cycle - 150), 0.f));
-                } else if (cycle == 170) {
-                    InputFeed::PointerUp(start + Vec2(220.f, 0.f));
-                }
-            }
-            if (engine_.time().unscaledTime - fightStart_ > kGiveUpSeconds && ui &&
-                Shown(ui->play_restartBtn)) {
-                InputFeed::PointerUp(dragFrom_);
-                outcome_ = "unfinished";
-                Click(ui->play_restartBtn.Get());
-                phase_ = Phase::Result;
-            }
+        case Phase::Fighting:
+            Fight(*gc, ui);
             break;
-        }
         case Phase::Result:
-            if (!ui || framesInPhase_ < 30) break;
-            if (outcome_ == "won") {
-                if (GameObject* w = ui->WinLayer.Get())
-                    if (Transform* t = w->transform().Find("RvButtons/NoThanksBtn"))
-                        if (t->gameObject()->activeInHierarchy() && Click(t->gameObject())) break;
-                if (Shown(ui->win_NextButton)) Click(ui->win_NextButton.Get());
-            } else if (outcome_ == "lost") {
-                if (Shown(ui->over_restartBtn)) Click(ui->over_restartBtn.Get());
-            }
+            TakeResult(ui);
             break;
+    }
+}
+
+// A click pressed last frame is released now, and nothing else is done in that frame.
+bool Autoplay::ReleaseClick() {
+    if (!releaseNext_) return false;
+    InputFeed::PointerUp(releaseAt_);
+    releaseNext_ = false;
+    return true;
+}
+
+// A new scene load means the level before it is over. (Not the controller's address: a new
+// controller may well be allocated where the old one was.) False once every level is played.
+bool Autoplay::FollowSceneLoad() {
+    if (engine_.sceneLoadCount() == sceneLoads_) return true;
+    if (sceneLoads_ >= 0 && phase_ != Phase::WaitLevel) EndLevel(outcome_);
+    if (done()) return false;
+    sceneLoads_ = engine_.sceneLoadCount();
+    Enter(Phase::WaitLevel);
+    return true;
+}
+
+void Autoplay::WaitForLevel(GameController& gc) {
+    // After a long time away the offline earnings dialog covers the screen: take them.
+    if (OfflineEarningsView* offline = OfflineEarningsView::inst.Get();
+        offline && Shown(offline->view)) {
+        if (framesInPhase_ > kSettleFrames)
+            if (Transform* claim = offline->view->transform().Find("Panel/ClaimBtn"))
+                if (Click(claim->gameObject())) framesInPhase_ = 0;
+        return;
+    }
+    if (gc.State == GameController::States::draw && framesInPhase_ > kSettleFrames) StartLevel();
+}
+
+// One point of the stroke a frame, as a finger would move.
+void Autoplay::DrawStroke() {
+    if (stroke_.empty()) {
+        // Nothing to draw: the wait for a fight button runs on from here.
+        phase_ = Phase::WaitFight;
+        return;
+    }
+    auto at = StrokePlaneToScreen(stroke_[std::min(strokeAt_, stroke_.size() - 1)]);
+    if (!at) return;
+    if (strokeAt_ == 0) {
+        InputFeed::PointerDown(*at);
+    } else if (strokeAt_ < stroke_.size()) {
+        InputFeed::PointerMove(*at);
+    } else {
+        InputFeed::PointerUp(*at);
+        Enter(Phase::WaitFight);
+    }
+    ++strokeAt_;
+}
+
+void Autoplay::PressFight(UIManager* ui) {
+    if (ui && Shown(ui->draw_fightBtn) && framesInPhase_ > kFightPressFrames &&
+        Click(ui->draw_fightBtn.Get())) {
+        Enter(Phase::Fighting);
+        fightStart_ = engine_.time().unscaledTime;
+        return;
+    }
+    if (framesInPhase_ <= kCartWaitFrames) return;
+    // No usable cart from this stroke: draw another shape beside it.
+    ++attempts_;
+    if (attempts_ >= kDrawAttempts) {
+        outcome_ = Outcome::Unfinished;
+        engine_.ReloadScene();
+    } else {
+        PlanStroke();
+        Enter(Phase::Drawing);
+    }
+}
+
+void Autoplay::Fight(GameController& gc, UIManager* ui) {
+    using S = GameController::States;
+    if (gc.State == S::win || gc.State == S::gameover) {
+        InputFeed::PointerUp(dragFrom_);
+        outcome_ = gc.State == S::win ? Outcome::Won : Outcome::Lost;
+        fightEnd_ = engine_.time().unscaledTime;
+        Enter(Phase::Result);
+        return;
+    }
+    if (gc.State != S::play) return;
+    Steer();
+    if (engine_.time().unscaledTime - fightStart_ > kGiveUpSeconds && ui &&
+        Shown(ui->play_restartBtn)) {
+        InputFeed::PointerUp(dragFrom_);
+        outcome_ = Outcome::Unfinished;
+        Click(ui->play_restartBtn.Get());
+        phase_ = Phase::Result;  // the restart's scene load ends the level
+    }
+}
+
+// Like a person: press, drag forward to full throttle and hold; every few seconds pull back a
+// little (a turn the opponent answers) and start again.
+void Autoplay::Steer() {
+    const int f = framesInPhase_ - kSteerDelayFrames;
+    if (f < 0) return;
+    const int cycle = f % kSteerCycleFrames;
+    const Vec2 start(Screen::width() * 0.2f, Screen::height() * 0.35f);
+    if (cycle == 0) {
+        dragFrom_ = start;
+        InputFeed::PointerDown(start);
+    } else if (cycle <= kDragForwardFrames) {
+        InputFeed::PointerMove(start + Vec2(kDragForwardStep * cycle, 0.f));
+    } else if (cycle > kPullBackFrom && cycle <= kPullBackTo) {
+        InputFeed::PointerMove(start +
+                               Vec2(kFullDrag - kPullBackStep * (cycle - kPullBackFrom), 0.f));
+    } else if (cycle == kReleaseAt) {
+        InputFeed::PointerUp(start + Vec2(kReleaseDrag, 0.f));
+    }
+}
+
+// A win takes the plain payout and the next level; a loss the restart.
+void Autoplay::TakeResult(UIManager* ui) {
+    if (!ui || framesInPhase_ < kResultFrames) return;
+    if (outcome_ == Outcome::Won) {
+        if (GameObject* w = ui->WinLayer.Get())
+            if (Transform* t = w->transform().Find("RvButtons/NoThanksBtn"))
+                if (t->gameObject()->activeInHierarchy() && Click(t->gameObject())) return;
+        if (Shown(ui->win_NextButton)) Click(ui->win_NextButton.Get());
+    } else if (outcome_ == Outcome::Lost) {
+        if (Shown(ui->over_restartBtn)) Click(ui->over_restartBtn.Get());
     }
 }
 

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+namespace mv {
+class GameController;
+class UIManager;
+}  // namespace mv
+
 namespace mv::app {
 
 class Autoplay : public EngineSystem {
@@ -23,10 +28,25 @@ public:
 
 private:
     enum class Phase { WaitLevel, Drawing, WaitFight, Fighting, Result };
+    // How a level ended; None while it is being played.
+    enum class Outcome { None, Won, Lost, Unfinished };
+    static const char* Name(Outcome o);
+
+    // The steps of a frame.
+    bool ReleaseClick();
+    bool FollowSceneLoad();
+    void WaitForLevel(GameController& gc);
+    void DrawStroke();
+    void PressFight(UIManager* ui);
+    void Fight(GameController& gc, UIManager* ui);
+    void Steer();
+    void TakeResult(UIManager* ui);
+
+    void Enter(Phase phase);
     void StartLevel();
     void PlanStroke();
     bool Click(GameObject* button);
-    void EndLevel(const char* outcome);
+    void EndLevel(Outcome outcome);
 
     Engine& engine_;
     int levels_;
@@ -41,7 +61,7 @@ private:
     bool releaseNext_ = false;
     Vec2 releaseAt_{0.f};
     Vec2 dragFrom_{0.f};
-    std::string outcome_;
+    Outcome outcome_ = Outcome::None;
     std::string enemyName_, kind_;
     std::vector<double> matchSeconds_;
 };

@@ -15,7 +15,6 @@
 #include "engine/platform/page.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/preferences.h"
-#include "engine/render/camera.h"
 #include "engine/render/dev_overlay.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_system.h"
 #include "game/dev_aids.h"
+#include "game/drawing/stroke_plane.h"
 #include "game/flow/state_dump.h"
 #include "game/game_setup.h"
 #include "services/analytics/desktop_analytics.h"
@@ -125,6 +125,13 @@ void InstallHost(Engine& engine, HostMode mode, const std::string& channel) {
         InstallDesktopHost(engine, mode, channel);
 }
 
+// What a run that cannot start exits with: 1 when something is missing or fails, 2 when a file
+// the command line named cannot be read.
+constexpr int kExitFailed = 1;
+constexpr int kExitBadInput = 2;
+// A screenshot without --frames is taken of the first frame.
+constexpr int64_t kScreenshotFrames = 1;
+
 // Everything a run of the game holds, on the heap: in the browser the frames are called by the
 // page long after RunGame's stack is gone.
 class GameRun final : public MainLoop {
@@ -139,8 +146,28 @@ public:
     bool paced() const override { return !options_.headless; }
 
 private:
+    // The steps of Start, in order; each gives an exit code when the run cannot go on.
+    std::optional<int> OpenDataDirectory();
+    std::optional<int> OpenStores();
+    std::optional<int> FindAssets();
+    std::optional<int> ReadScript();
+    void MakeEngine();
+    std::optional<int> OpenWindow();
+    void AddScriptRunner();
+    std::optional<int> AddPlayers();
+    void AddSystems();
+    std::optional<int> LoadFirstScene();
+    // The steps of Finish.
+    void PrintSummary();
+    bool WriteOutputs();
+    void PrintMeasures();
+    bool FlushPreferences();
+
     Options options_;
     std::string dataDir_;
+    std::string assets_;
+    std::vector<ScriptCommand> script_;
+    uint64_t seed_ = 0;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Window> window_;
     RenderSystem* renderer_ = nullptr;
@@ -158,95 +185,123 @@ private:
 };
 
 std::optional<int> GameRun::Start() {
-    const Options& options = options_;
-    std::string& dataDir = dataDir_;
+    for (auto step : {&GameRun::OpenDataDirectory, &GameRun::OpenStores, &GameRun::FindAssets,
+                      &GameRun::ReadScript})
+        if (auto code = (this->*step)()) return code;
+    MakeEngine();
+    if (auto code = OpenWindow()) return code;
+    AddScriptRunner();
+    if (auto code = AddPlayers()) return code;
+    AddSystems();
+    if (auto code = LoadFirstScene()) return code;
+    frames_ = options_.frames;
+    if (!options_.screenshot.empty() && frames_ < 0) frames_ = kScreenshotFrames;
+    loopStart_ = last_ = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
+
+// The data directory, and the log file in it.
+std::optional<int> GameRun::OpenDataDirectory() {
     try {
-        dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
-        EnsureDirectory(dataDir);
+        dataDir_ = options_.dataDir.empty() ? DefaultDataDirectory() : options_.dataDir;
+        EnsureDirectory(dataDir_);
     } catch (const std::exception& e) {
         std::cerr << "mossvale: " << e.what() << "\n";
-        return 1;
+        return kExitFailed;
     }
-    log::Init(PathIn(dataDir, kLogFileName), options.quiet     ? log::Terminal::Quiet
-                                             : options.verbose ? log::Terminal::Verbose
-                                                               : log::Terminal::Normal);
+    log::Init(PathIn(dataDir_, kLogFileName), options_.quiet     ? log::Terminal::Quiet
+                                              : options_.verbose ? log::Terminal::Verbose
+                                                                 : log::Terminal::Normal);
+    return std::nullopt;
+}
 
+// The preferences store and the analytics, and the signals that flush the one at a stop.
+std::optional<int> GameRun::OpenStores() {
     try {
         // Balance matches write a record each: they keep it in memory, away from the player's.
-        PlayerPrefs::Install(options.balance.empty() ? OpenSqlitePreferences(dataDir)
-                                                     : MakeMemoryPreferences());
+        PlayerPrefs::Install(options_.balance.empty() ? OpenSqlitePreferences(dataDir_)
+                                                      : MakeMemoryPreferences());
     } catch (const PreferencesError& e) {
         std::cerr << "mossvale: " << e.what() << "\n";
-        return 1;
+        return kExitFailed;
     }
     page::OnHidden([] { PlayerPrefs::Save(); });
-    InstallAnalytics(dataDir, options.cohort);
+    InstallAnalytics(dataDir_, options_.cohort);
     InstallStopHandlers();
+    return std::nullopt;
+}
 
-    const std::string assets = AssetRoot(options);
-    if (assets.empty() || !std::filesystem::is_directory(assets)) {
+std::optional<int> GameRun::FindAssets() {
+    assets_ = AssetRoot(options_);
+    if (assets_.empty() || !std::filesystem::is_directory(assets_)) {
         std::cerr << "mossvale: no assets"
-                  << (assets.empty() ? std::string(" found") : " at " + assets)
+                  << (assets_.empty() ? std::string(" found") : " at " + assets_)
                   << " (use --assets DIR or MOSSVALE_ASSETS)\n";
-        return 1;
+        return kExitFailed;
     }
-    log::Info("assets: {0}", assets);
-    Resources::SetRoot(assets);
+    log::Info("assets: {0}", assets_);
+    Resources::SetRoot(assets_);
+    return std::nullopt;
+}
 
-    std::vector<ScriptCommand> script;
-    if (!options.script.empty()) {
-        try {
-            script = LoadInputScript(options.script);
-        } catch (const std::exception& e) {
-            std::cerr << "mossvale: " << e.what() << "\n";
-            return 2;
-        }
+std::optional<int> GameRun::ReadScript() {
+    if (options_.script.empty()) return std::nullopt;
+    try {
+        script_ = LoadInputScript(options_.script);
+    } catch (const std::exception& e) {
+        std::cerr << "mossvale: " << e.what() << "\n";
+        return kExitBadInput;
     }
+    return std::nullopt;
+}
 
+void GameRun::MakeEngine() {
     EngineOptions engineOptions;
-    engineOptions.virtualClock = options.headless;
-    engineOptions.seed = Seed(options);
+    engineOptions.virtualClock = options_.headless;
+    engineOptions.seed = seed_ = Seed(options_);
     engine_ = std::make_unique<Engine>(engineOptions);
-    Engine& engine = *engine_;
-    InstallSceneFiles(engine);
-    Animator::SetClipRoot(assets);
+    InstallSceneFiles(*engine_);
+    Animator::SetClipRoot(assets_);
+}
 
-    // A screenshot needs a GL context even in a headless run: then the window stays hidden.
+// A screenshot needs a GL context even in a headless run: then the window stays hidden.
+std::optional<int> GameRun::OpenWindow() {
     bool scriptShoots = false;
-    for (const ScriptCommand& c : script)
+    for (const ScriptCommand& c : script_)
         scriptShoots = scriptShoots || c.body.contains("screenshot");
-    const bool wantsWindow = !options.headless || !options.screenshot.empty() || scriptShoots;
+    const bool wantsWindow = !options_.headless || !options_.screenshot.empty() || scriptShoots;
     if (std::string why; !StartLanguage(wantsWindow, why)) {
         std::cerr << "mossvale: " << why << "\n";
-        return 1;
+        return kExitFailed;
     }
-    if (wantsWindow) {
-        WindowOptions wo = DesktopWindowOptions(options);
-        wo.visible = !options.headless;
-        wo.requireDisplay = !options.headless;
-        std::string why;
-        window_ = Window::Create(wo, why);
-        if (!window_) {
-            std::cerr << "mossvale: no window: " << why
-                      << " (run with --headless to play without one)\n";
-            return 1;
-        }
-        PixelImage icon;
-        std::string iconError;
-        if (LoadPng(PathIn(assets, "Sprites/AppIcon.png"), icon, iconError))
-            window_->SetIcon(icon);
-        else
-            log::Warn("window icon: {0}", iconError);
-        window_->SetQuitCallback([&engine] { engine.RequestQuit(); });
-        engine.AddSystem<WindowEvents>(*window_);
+    if (!wantsWindow) return std::nullopt;
+    WindowOptions wo = DesktopWindowOptions(options_);
+    wo.visible = !options_.headless;
+    wo.requireDisplay = !options_.headless;
+    std::string why;
+    window_ = Window::Create(wo, why);
+    if (!window_) {
+        std::cerr << "mossvale: no window: " << why
+                  << " (run with --headless to play without one)\n";
+        return kExitFailed;
     }
+    PixelImage icon;
+    std::string iconError;
+    if (LoadPng(PathIn(assets_, "Sprites/AppIcon.png"), icon, iconError))
+        window_->SetIcon(icon);
+    else
+        log::Warn("window icon: {0}", iconError);
+    Engine& engine = *engine_;
+    window_->SetQuitCallback([&engine] { engine.RequestQuit(); });
+    engine.AddSystem<WindowEvents>(*window_);
+    return std::nullopt;
+}
 
-    hooks_.worldToScreen = [](Vec2 world) -> std::optional<Vec2> {
-        const Camera* camera = Camera::main();
-        if (!camera) return std::nullopt;
-        const Vec3 p = camera->WorldToScreenPoint({world.x, world.y, 0.f});
-        return Vec2(p.x, p.y);
-    };
+// What scripted runs and the browser page ask of the game. Added before the game's systems, so
+// fed input is sampled in the same frame.
+void GameRun::AddScriptRunner() {
+    Engine& engine = *engine_;
+    hooks_.worldToScreen = [](Vec2 world) { return StrokePlaneToScreen(world); };
     hooks_.locate = LocateClickTarget;
     hooks_.screenshot = [this](const std::string& file) {
         std::string why;
@@ -255,51 +310,55 @@ std::optional<int> GameRun::Start() {
         return false;
     };
     hooks_.dump = [&engine](const std::string& file) { return WriteGameState(engine, file); };
-    if (!options.script.empty())
-        engine.AddSystem<InputScriptSystem>(engine, std::move(script), hooks_);
+    if (!options_.script.empty())
+        engine.AddSystem<InputScriptSystem>(engine, std::move(script_), hooks_);
     AnswerThePage(engine, hooks_);
+}
 
-    if (options.autoplay > 0)
-        autoplay_ = engine.AddSystem<Autoplay>(engine, options.autoplay, engineOptions.seed);
-
-    if (!options.balance.empty()) {
+// The built-in players and the memory log.
+std::optional<int> GameRun::AddPlayers() {
+    Engine& engine = *engine_;
+    if (options_.autoplay > 0)
+        autoplay_ = engine.AddSystem<Autoplay>(engine, options_.autoplay, seed_);
+    if (!options_.balance.empty()) {
         std::vector<BalanceCase> cases;
         std::string why;
-        if (!ReadBalanceCases(options.balance, cases, why)) {
+        if (!ReadBalanceCases(options_.balance, cases, why)) {
             std::cerr << "mossvale: " << why << "\n";
-            return 2;
+            return kExitBadInput;
         }
-        balance_ = engine.AddSystem<Balance>(engine, std::move(cases), engineOptions.seed);
+        balance_ = engine.AddSystem<Balance>(engine, std::move(cases), seed_);
     }
+    if (options_.memoryLog) engine.AddSystem<MemoryLog>(engine);
+    return std::nullopt;
+}
 
-    if (options.memoryLog) engine.AddSystem<MemoryLog>(engine);
-
+// The game's systems, the renderer, the desktop's aids and the host.
+void GameRun::AddSystems() {
+    Engine& engine = *engine_;
     SystemOptions systems;
-    systems.audioDevice = !options.headless;
-    systems.devAids = options.dev;
+    systems.audioDevice = !options_.headless;
+    systems.devAids = options_.dev;
     AddGameSystems(engine, systems);
     renderer_ = engine.AddSystem<RenderSystem>(engine, window_.get());
-    if (window_ && !options.headless) desktop_.emplace(*window_, renderer_, dataDir);
-    if (options.dev)
+    if (window_ && !options_.headless) desktop_.emplace(*window_, renderer_, dataDir_);
+    if (options_.dev)
         engine.AddSystem<DevOverlay>(engine, *renderer_,
                                      [&engine] { return DevPanelLines(engine); });
-
-    const auto hostMode = ParseHostMode(options.host);
+    const auto hostMode = ParseHostMode(options_.host);
     InstallHost(engine,
-                hostMode ? *hostMode : DefaultHostMode(options.headless, options.autoplay > 0),
-                options.channel);
-    if (!options.geoEndpoint.empty()) geo::SetEndpoint(options.geoEndpoint);
+                hostMode ? *hostMode : DefaultHostMode(options_.headless, options_.autoplay > 0),
+                options_.channel);
+    if (!options_.geoEndpoint.empty()) geo::SetEndpoint(options_.geoEndpoint);
+}
 
-    const std::string scene = options.scene.empty() ? "Loading" : options.scene;
+std::optional<int> GameRun::LoadFirstScene() {
+    const std::string scene = options_.scene.empty() ? "Loading" : options_.scene;
     std::string error;
-    if (!engine.LoadSceneNow(scene, error)) {
+    if (!engine_->LoadSceneNow(scene, error)) {
         std::cerr << "mossvale: " << error << "\n";
-        return 1;
+        return kExitFailed;
     }
-
-    frames_ = options.frames;
-    if (!options.screenshot.empty() && frames_ < 0) frames_ = 1;
-    loopStart_ = last_ = std::chrono::steady_clock::now();
     return std::nullopt;
 }
 
@@ -315,7 +374,7 @@ bool GameRun::Frame() {
     if (desktop_) desktop_->AfterFrame();
     if (!engine.failedSceneLoad().empty()) {
         std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
-        failedCode_ = 1;
+        failedCode_ = kExitFailed;
         return false;
     }
     if (frame_ == 0) firstFrame_ = std::chrono::system_clock::now();
@@ -335,32 +394,47 @@ bool GameRun::Frame() {
 }
 
 int GameRun::Finish() {
-    const Options& options = options_;
-    Engine& engine = *engine_;
     if (failedCode_) return failedCode_;
+    int code = balance_ && balance_->failed() ? kExitFailed : 0;
+    PrintSummary();
+    if (!WriteOutputs()) code = kExitFailed;
+    PrintMeasures();
+    // Progress the player believes saved must not vanish with a success code.
+    if (!FlushPreferences() && code == 0) code = kExitFailed;
+    return code;
+}
+
+void GameRun::PrintSummary() {
+    if (!autoplay_) return;
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
-    int code = balance_ && balance_->failed() ? 1 : 0;
-    if (autoplay_) {
-        std::printf("%s\n", autoplay_->Summary().c_str());
-        std::printf("played %.1f game seconds in %.3f s\n", engine.time().unscaledTime,
-                    wallSeconds);
-    }
-    if (!options.screenshot.empty() && !hooks_.screenshot(options.screenshot)) code = 1;
-    if (!options.dumpState.empty() && !WriteGameState(engine, options.dumpState)) code = 1;
-    if (options.fpsReport) {
+    std::printf("%s\n", autoplay_->Summary().c_str());
+    std::printf("played %.1f game seconds in %.3f s\n", engine_->time().unscaledTime, wallSeconds);
+}
+
+// The screenshot and the state dump the command line asked for; false if one failed.
+bool GameRun::WriteOutputs() {
+    bool written = true;
+    if (!options_.screenshot.empty() && !hooks_.screenshot(options_.screenshot)) written = false;
+    if (!options_.dumpState.empty() && !WriteGameState(*engine_, options_.dumpState))
+        written = false;
+    return written;
+}
+
+void GameRun::PrintMeasures() {
+    if (options_.fpsReport) {
         PrintFrameTimes(std::move(frameMs_), std::move(workMs_), std::move(driverMs_));
         std::printf("first frame drawn at %.6f s since the epoch\n",
                     std::chrono::duration<double>(firstFrame_.time_since_epoch()).count());
     }
-    if (options.memoryLog) PrintPeakMemory();
+    if (options_.memoryLog) PrintPeakMemory();
+}
+
+bool GameRun::FlushPreferences() {
     PlayerPrefs::Save();
-    // Progress the player believes saved must not vanish with a success code.
-    if (!PlayerPrefs::Flush()) {
-        std::cerr << "mossvale: the last save failed: " << PlayerPrefs::SaveProblem() << "\n";
-        if (code == 0) code = 1;
-    }
-    return code;
+    if (PlayerPrefs::Flush()) return true;
+    std::cerr << "mossvale: the last save failed: " << PlayerPrefs::SaveProblem() << "\n";
+    return false;
 }
 
 }  // namespace

@@ -15,13 +15,15 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
 const std::filesystem::path kAssets =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
 
-void BM_ReloadGameScene(benchmark::State& state) {
+// `cached`: opponent carts put in the template cache first, as a long session meets them.
+void ReloadGameScene(benchmark::State& state, int cached) {
     mv::log::Capture quiet;
     mv::PlayerPrefs::Install(mv::MakeMemoryPreferences());
     mv::InstallRecordingAnalytics();
@@ -44,13 +46,28 @@ void BM_ReloadGameScene(benchmark::State& state) {
         return;
     }
     engine.Frame();
+    for (int n = 0; n < cached; ++n)
+        if (!mv::Resources::LoadTemplate("Prefabs/Enemies/EnemyCart_" + std::to_string(n))) {
+            state.SkipWithError("an opponent cart is missing");
+            return;
+        }
     for (auto _ : state) {
         if (!engine.LoadSceneNow("Game", error)) state.SkipWithError(error.c_str());
         engine.Frame();
     }
     state.counters["objects"] = static_cast<double>(engine.objectCount());
+    state.counters["templates"] = static_cast<double>(engine.templateCount());
+}
+void BM_ReloadGameScene(benchmark::State& state) {
+    ReloadGameScene(state, 0);
 }
 BENCHMARK(BM_ReloadGameScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same after a long session has met all 234 opponents: a reload must cost the same.
+void BM_ReloadWithEveryOpponentCached(benchmark::State& state) {
+    ReloadGameScene(state, 234);
+}
+BENCHMARK(BM_ReloadWithEveryOpponentCached)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

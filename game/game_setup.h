@@ -7,6 +7,10 @@
 namespace mv {
 
 // Registers every engine and game component type with its fields and operations. Idempotent.
+// Each folder writes its types' tables in its own <folder>_types.cpp, inside its one
+// Register...Types(); no type registers itself. A table is the whole description of its type for
+// files and clones: Instantiate copies the fields in the table and no others, so a field left out
+// of a table is reset to its default in every clone.
 void RegisterGameTypes();
 
 struct SystemOptions {

@@ -226,6 +226,8 @@ void AudioSource::ApplyPause() {
 }
 
 void AudioSource::Update() {
+    // Most sources sit idle, and headless none has a voice: nothing to advance or apply.
+    if (!system_ && state_ != State::Playing && oneShots_.empty()) return;
     if (Finished()) state_ = State::Stopped;
     const bool paused = AudioListener::pause();
     if (stream_ && voice_ && state_ == State::Playing) {

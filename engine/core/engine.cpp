@@ -31,6 +31,8 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
     for (auto& o : objects_)
         if (!o->transform_.parent_) MarkDestroying(o.get());
+    for (auto& o : templates_)
+        if (!o->transform_.parent_) MarkDestroying(o.get());
     FlushDestroyed();
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();

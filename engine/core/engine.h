@@ -73,7 +73,9 @@ public:
     // tree and its references exist before the first Awake.
     GameObject* CreateSuspended(std::string name, Transform* parent = nullptr);
     void FinishCreation(GameObject* root);
-    // A template object for the resource cache: kept across scene loads, never active.
+    // A template object for the resource cache: kept across scene loads, never active. Templates
+    // are held apart from the live objects: no walk over the world (finds, hooks, destroy
+    // bookkeeping) pays for the cache, however many templates it holds.
     GameObject* CreateTemplate(std::string name, Transform* parent = nullptr);
 
     // Takes effect at the end of the frame; the object and its children stop receiving hooks
@@ -101,7 +103,9 @@ public:
             if (Usable(c, includeInactive)) out.push_back(Cast<T>(c));
         return out;
     }
+    // Live objects, and the template objects held for the resource cache.
     size_t objectCount() const { return objects_.size(); }
+    size_t templateCount() const { return templates_.size(); }
 
     // Frames.
     void Frame();
@@ -113,6 +117,15 @@ public:
     const TimeState& time() const { return time_; }
     FrameClock& clock() { return clock_; }
     Rng& random() { return random_; }
+
+    // State an engine library keeps for each world, as the input's pointer and keys: made on
+    // first use and gone with the engine, so a new world starts from nothing.
+    template <class T>
+    T& WorldState() {
+        std::shared_ptr<void>& slot = worldStates_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     // Systems take part in every frame in the order they were added.
     template <class T, class... Args>
@@ -209,7 +222,8 @@ private:
         if (g->isTemplate()) return false;
         return includeInactive || g->activeInHierarchy();
     }
-    GameObject* NewObject(std::string name, Transform* parent);
+    GameObject* NewObject(std::string name, Transform* parent, bool asTemplate = false);
+    void FreeRemovedObjects();
     void Register(Component* c);
     void RefreshActive(GameObject* object, bool parentActive);
     void Activate(Component* c);
@@ -243,6 +257,9 @@ private:
     Engine* previous_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Template trees: never active, their components in none of the lists below.
+    std::vector<std::unique_ptr<GameObject>> templates_;
+    bool templatesRemoved_ = false;
     // Creation order. Removed components stay in these lists (marked dead, skipped by every
     // walk) until CompactComponents, which runs before their memory goes.
     std::vector<Component*> components_;
@@ -267,6 +284,7 @@ private:
     std::mutex messageMutex_;
     std::deque<Message> messages_;
 
+    std::unordered_map<std::type_index, std::shared_ptr<void>> worldStates_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
 
     std::map<std::string, SceneBuilder> scenes_;

@@ -12,9 +12,11 @@ using detail::Removed;
 
 // ---- objects ---------------------------------------------------------------------------------
 
-GameObject* Engine::NewObject(std::string name, Transform* parent) {
-    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject* g = objects_.back().get();
+GameObject* Engine::NewObject(std::string name, Transform* parent, bool asTemplate) {
+    asTemplate = asTemplate || (parent && parent->gameObject()->isTemplate_);
+    auto& list = asTemplate ? templates_ : objects_;
+    list.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* g = list.back().get();
     if (parent) {
         g->transform_.parent_ = parent;
         parent->children_.push_back(&g->transform_);
@@ -39,7 +41,7 @@ GameObject* Engine::CreateSuspended(std::string name, Transform* parent) {
 }
 
 GameObject* Engine::CreateTemplate(std::string name, Transform* parent) {
-    GameObject* g = NewObject(std::move(name), parent);
+    GameObject* g = NewObject(std::move(name), parent, true);
     g->isTemplate_ = true;
     g->dontDestroyOnLoad_ = true;
     return g;
@@ -58,12 +60,12 @@ void Engine::FinishCreation(GameObject* root) {
 }
 
 void Engine::Register(Component* c) {
+    // A template's components wait in their tree for Instantiate; no walk sees them.
+    if (c->owner_->isTemplate_) return;
     components_.push_back(c);
-    if (!c->owner_->isTemplate_) {
-        if (c->frameHooks_ & kFixedUpdateHook) fixedUpdaters_.push_back(c);
-        if (c->frameHooks_ & kUpdateHook) updaters_.push_back(c);
-        if (c->frameHooks_ & kLateUpdateHook) lateUpdaters_.push_back(c);
-    }
+    if (c->frameHooks_ & kFixedUpdateHook) fixedUpdaters_.push_back(c);
+    if (c->frameHooks_ & kUpdateHook) updaters_.push_back(c);
+    if (c->frameHooks_ & kLateUpdateHook) lateUpdaters_.push_back(c);
     if (c->owner_->activeInHierarchy_) Activate(c);
 }
 
@@ -152,9 +154,15 @@ void Engine::DestroyImmediate(GameObject* object) {
         ForgetRemoved();
     else
         CompactComponents();
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const auto& o) { return !o->IsAlive(); }),
-                   objects_.end());
+    FreeRemovedObjects();
+}
+
+void Engine::FreeRemovedObjects() {
+    const auto dead = [](const auto& o) { return !o->IsAlive(); };
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), dead), objects_.end());
+    if (std::exchange(templatesRemoved_, false))
+        templates_.erase(std::remove_if(templates_.begin(), templates_.end(), dead),
+                         templates_.end());
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -199,6 +207,7 @@ void Engine::RemoveObject(GameObject* root) {
     for (GameObject* g : subtree) {
         g->transform_.children_.clear();
         if (g != root) g->transform_.parent_ = nullptr;
+        templatesRemoved_ = templatesRemoved_ || g->isTemplate_;
     }
     componentsDirty_ = true;
 }
@@ -282,9 +291,7 @@ void Engine::FlushDestroyed() {
     }
     if (componentsDirty_) {
         CompactComponents();
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const auto& o) { return !o->IsAlive(); }),
-                       objects_.end());
+        FreeRemovedObjects();
         componentsDirty_ = false;
     }
 }

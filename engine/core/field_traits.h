@@ -2,8 +2,10 @@
 // How one field value is written to JSON, read back and copied in a clone. References are
 // written as paths inside the same file ("WinLayer/CoinsPanel/CoinsCaption:Text") or as a
 // template's resource path ({"template": "Prefabs/Enemies/EnemyCart_12"}); resolving them is the
-// loader's business, after the whole tree exists.
+// loader's business, after the whole tree exists. Copy is all a clone gets of a field: a field
+// that no table lists is not copied, and a clone starts it at its default.
 
+#include "engine/core/field_context.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
@@ -19,40 +21,6 @@
 #include <vector>
 
 namespace mv {
-
-// Bad content: the message names what is wrong; loaders add the file, path and field.
-class ContentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class FieldLoadContext {
-public:
-    virtual ~FieldLoadContext() = default;
-    // Called once the whole tree is built. Sets `out` to the object the reference names, whose
-    // dynamic type is checked by `accepts`; throws ContentError when it names nothing suitable.
-    virtual void Resolve(const nlohmann::json& reference, const std::type_info& wanted,
-                         std::function<bool(Object*)> accepts,
-                         std::function<void(Object*)> assign) = 0;
-};
-
-class FieldSaveContext {
-public:
-    virtual ~FieldSaveContext() = default;
-    virtual nlohmann::json ReferenceTo(const Object* target) = 0;
-};
-
-class FieldRemap {
-public:
-    virtual ~FieldRemap() = default;
-    // The clone of an object inside the cloned tree, or the object itself when outside.
-    virtual Object* Map(Object* original) const = 0;
-};
-
-std::string JsonTypeName(const nlohmann::json& j);
-
-template <class V, class Enable = void>
-struct FieldTraits;
 
 // A number within +-limit, as a double; ContentError for anything else (a float field given
 // 1e300 would otherwise be an undefined conversion).

@@ -13,13 +13,26 @@ Mat4 Transform::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+namespace {
+uint64_t lastWorldStamp = 0;
+}  // namespace
+
+const Mat4& Transform::WorldMatrix() const {
+    const Mat4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
+    const uint64_t parentStamp = parent_ ? parent_->worldStamp_ : 0;
+    if (worldStamp_ != 0 && worldVersion_ == version_ && worldParent_ == parent_ &&
+        worldParentStamp_ == parentStamp)
+        return world_;
+    world_ = parentWorld ? *parentWorld * localMatrix() : localMatrix();
+    worldVersion_ = version_;
+    worldParent_ = parent_;
+    worldParentStamp_ = parentStamp;
+    worldStamp_ = ++lastWorldStamp;
+    return world_;
 }
 
 Vec3 Transform::position() const {
-    return parent_ ? Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1.f))
-                   : localPosition_;
+    return parent_ ? Vec3(parent_->WorldMatrix() * Vec4(localPosition_, 1.f)) : localPosition_;
 }
 
 Quat Transform::rotation() const {

@@ -57,7 +57,7 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
 
     Mat4 localMatrix() const;
-    Mat4 localToWorldMatrix() const;
+    Mat4 localToWorldMatrix() const { return WorldMatrix(); }
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
@@ -90,6 +90,9 @@ private:
     friend class GameObject;
     friend class Engine;
     void DetachChild(Transform* child);
+    // The world matrix, kept until this transform or one above it changes: cameras, riders and
+    // the physics ask for world poses of the same few hundred objects many times a frame.
+    const Mat4& WorldMatrix() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -98,6 +101,13 @@ private:
     Quat localRotation_ = QuatIdentity();
     Vec3 localScale_{1.f};
     uint32_t version_ = 0;
+    // WorldMatrix's cache: valid while the own version, the parent and the parent's cache stamp
+    // are what they were. Stamps come from one counter, so a new parent never matches an old one.
+    mutable Mat4 world_{1.f};
+    mutable const Transform* worldParent_ = nullptr;
+    mutable uint64_t worldParentStamp_ = 0;
+    mutable uint64_t worldStamp_ = 0;  // 0: never computed
+    mutable uint32_t worldVersion_ = 0;
 };
 
 }  // namespace mv

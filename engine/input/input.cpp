@@ -59,14 +59,21 @@ struct State {
     std::map<std::string, Button, std::less<>> keys;
     float horizontal = 0.f, vertical = 0.f;
     float stickX = 0.f;  // a gamepad's left stick, -1..1
-    int screenWidth = 540, screenHeight = 960;
-    std::vector<InputSystem*> systems;  // the newest samples
 };
 
+// Each engine has its own input, so a new world starts with nothing pressed or queued; code
+// that runs no engine has one of its own.
 State& S() {
-    static State state;
-    return state;
+    if (Engine* engine = Engine::CurrentOrNull()) return engine->WorldState<State>();
+    static State detached;
+    return detached;
 }
+
+// The screen is the display's, the same for every engine.
+struct Display {
+    int width = 540, height = 960;
+};
+Display gDisplay;
 
 std::string Normalize(std::string_view key) {
     std::string out(key);
@@ -260,10 +267,10 @@ bool Input::BackKeyDown() {
 }
 
 int Screen::width() {
-    return S().screenWidth;
+    return gDisplay.width;
 }
 int Screen::height() {
-    return S().screenHeight;
+    return gDisplay.height;
 }
 
 // ---- feeding ----------------------------------------------------------------------------------
@@ -331,8 +338,8 @@ void Screen::ReportFullScreen(bool on) {
 
 void InputFeed::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
-    S().screenWidth = width;
-    S().screenHeight = height;
+    gDisplay.width = width;
+    gDisplay.height = height;
 }
 
 void InputFeed::Sample(float realSeconds) {
@@ -384,19 +391,10 @@ void InputFeed::Reset() {
 
 // ---- the system -------------------------------------------------------------------------------
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) {
-    InputFeed::Reset();
-    S().systems.push_back(this);
-}
-
-InputSystem::~InputSystem() {
-    auto& systems = S().systems;
-    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
-}
+InputSystem::InputSystem(Engine& engine) : engine_(engine) {}
 
 void InputSystem::BeginFrame() {
-    // Only the newest system samples, so two engines alive at once do not sample twice a frame.
-    if (S().systems.back() == this) InputFeed::Sample(engine_.time().unscaledDeltaTime);
+    InputFeed::Sample(engine_.time().unscaledDeltaTime);
 }
 
 }  // namespace mv

@@ -16,8 +16,10 @@
 // - While a touch is the primary pointer, other fingers and the mouse are ignored.
 // - Key names are compared without regard to case; a key press while held (key repeat) is ignored.
 //
-// All of this is process-wide state, so Input reads work with no engine (nothing is pressed);
-// one InputSystem samples it per frame, or code without an engine calls InputFeed::Sample.
+// Each engine keeps its own input, so a new engine starts with nothing pressed or queued, and its
+// InputSystem samples it per frame. Code that runs no engine has an input of its own (nothing is
+// pressed until it feeds some) and calls InputFeed::Sample. The screen size is the display's,
+// one for every engine.
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
@@ -106,12 +108,11 @@ struct Screen {
     static void ReportFullScreen(bool on);
 };
 
-// Samples input at the start of each frame. Add it after the script runner, before everything
-// else. Making one forgets input left over from an earlier engine.
+// Samples the engine's input at the start of each frame. Add it after the script runner, before
+// everything else.
 class InputSystem : public EngineSystem {
 public:
     explicit InputSystem(Engine& engine);
-    ~InputSystem() override;
     void BeginFrame() override;
 
 private:

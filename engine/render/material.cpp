@@ -1,5 +1,7 @@
 #include "engine/render/material.h"
 
+#include "engine/core/field_traits.h"
+
 #include <mutex>
 
 namespace mv {

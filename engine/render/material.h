@@ -6,7 +6,7 @@
 // In scene files a material is its shared name ("Red") or {"name": "Red", "color": [1, 0, 0]},
 // which also sets the shared material's colour.
 
-#include "engine/core/field_traits.h"
+#include "engine/core/field_context.h"
 #include "engine/core/math.h"
 
 #include <map>

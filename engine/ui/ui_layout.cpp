@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -67,6 +69,35 @@ uint8_t RolesOf(const Component& c) {
     return roles;
 }
 
+// Which children a layout visits, and in what order.
+size_t ShownChildren(const GameObject& object) {
+    size_t h = object.transform().children().size();
+    for (const Transform* child : object.transform().children()) {
+        const GameObject* g = child->gameObject();
+        const bool shown = g->activeInHierarchy() && !g->isDestroying();
+        h = (h * 1099511628211u) ^ (reinterpret_cast<uintptr_t>(g) * 2u + (shown ? 1u : 0u));
+    }
+    return h;
+}
+
+// The fields a component's role feeds into the layout.
+void InputsOf(const Component& c, uint8_t roles, float (&out)[10]) {
+    if (roles & kRectRole) {
+        const auto& r = static_cast<const RectTransform&>(c);
+        const Vec2 v[5] = {r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta};
+        std::memcpy(out, v, sizeof out);
+    } else if (roles & kGroupRole) {
+        const auto& g = static_cast<const CanvasGroup&>(c);
+        out[0] = g.alpha;
+        out[1] = g.blocksRaycasts ? 1.f : 0.f;
+    } else if (roles & kSliderRole) {
+        const auto& s = static_cast<const Slider&>(c);
+        out[0] = s.normalizedValue();
+        const RectTransform* fill = s.FindFill();
+        std::memcpy(&out[1], &fill, sizeof fill);
+    }
+}
+
 }  // namespace
 
 bool UiNode::ToLocal(Vec2 screen, Vec2& local) const {
@@ -87,7 +118,6 @@ Vec2 UiNode::ScreenCenter() const {
 }
 
 void UiLayout::Build(const Engine& engine, Vec2 screen) {
-    nodes_.clear();
     std::vector<Canvas*> roots;
     for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
         if (!c->enabled()) continue;
@@ -98,8 +128,15 @@ void UiLayout::Build(const Engine& engine, Vec2 screen) {
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
     });
+    if (Unchanged(roots, screen)) return;
+    nodes_.clear();
+    watches_.clear();
+    components_.clear();
+    canvases_.clear();
+    screen_ = screen;
     for (Canvas* c : roots) {
         const float s = c->ScaleFor(screen);
+        canvases_.push_back({Ref<Canvas>(c), c->sortingOrder, s});
         if (s <= 0.f) continue;
         UiNode root;
         root.object = c->gameObject();
@@ -151,9 +188,58 @@ void UiLayout::Visit(GameObject* object, const UiNode& parent, bool isCanvas) {
         }
     }
     nodes_.push_back(node);
+    WatchNode(*object);
     for (Transform* child : t.children())
         if (GameObject* g = child->gameObject(); g->activeInHierarchy() && !g->isDestroying())
             Visit(g, node, false);  // an object being destroyed is gone for the UI at once
+}
+
+void UiLayout::WatchNode(const GameObject& object) {
+    Watch w;
+    w.object = Ref<GameObject>(const_cast<GameObject*>(&object));
+    w.transformVersion = object.transform().version();
+    w.shownChildren = ShownChildren(object);
+    w.firstComponent = static_cast<uint32_t>(components_.size());
+    for (const auto& owned : object.components()) {
+        const Component& c = *owned;
+        WatchedComponent wc;
+        wc.component = &c;
+        wc.type = &typeid(c);
+        wc.roles = RolesOf(c);
+        wc.enabled = c.enabled();
+        InputsOf(c, wc.roles, wc.inputs);
+        components_.push_back(wc);
+    }
+    w.componentCount = static_cast<uint32_t>(components_.size()) - w.firstComponent;
+    watches_.push_back(std::move(w));
+}
+
+bool UiLayout::Unchanged(const std::vector<Canvas*>& roots, Vec2 screen) const {
+    if (screen != screen_ || roots.size() != canvases_.size()) return false;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        const WatchedCanvas& w = canvases_[i];
+        if (w.canvas.Get() != roots[i] || w.sortingOrder != roots[i]->sortingOrder ||
+            w.scale != roots[i]->ScaleFor(screen))
+            return false;
+    }
+    for (const Watch& w : watches_) {
+        const GameObject* g = w.object.Get();
+        if (!g || g->isDestroying() || !g->activeInHierarchy()) return false;
+        if (g->transform().version() != w.transformVersion) return false;
+        if (ShownChildren(*g) != w.shownChildren) return false;
+        const auto& list = g->components();
+        if (list.size() != w.componentCount) return false;
+        for (uint32_t k = 0; k < w.componentCount; ++k) {
+            const Component& c = *list[k];
+            const WatchedComponent& was = components_[w.firstComponent + k];
+            if (&c != was.component || &typeid(c) != was.type || c.enabled() != was.enabled)
+                return false;
+            float inputs[10] = {};
+            InputsOf(c, was.roles, inputs);
+            if (std::memcmp(inputs, was.inputs, sizeof inputs) != 0) return false;
+        }
+    }
+    return true;
 }
 
 const UiNode* UiLayout::Find(const GameObject* object) const {

@@ -5,14 +5,18 @@
 // all read the same pass, so what is hit is what is drawn.
 
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/render/draw2d.h"
 
 #include <glm/mat3x3.hpp>
 
+#include <typeinfo>
 #include <vector>
 
 namespace mv {
 
+class Canvas;
+class Component;
 class Engine;
 class GameObject;
 class Graphic;
@@ -35,7 +39,10 @@ struct UiNode {
 
 class UiLayout {
 public:
-    // Lays out every canvas of the engine for a screen of this size in pixels.
+    // Lays out every canvas of the engine for a screen of this size in pixels. Most frames change
+    // nothing the layout reads, so the last pass is kept when every input it was made from is
+    // still the same (the objects, their transforms, children and components, and the fields of
+    // rectangles, groups, sliders and canvases).
     void Build(const Engine& engine, Vec2 screenPixels);
     const std::vector<UiNode>& nodes() const { return nodes_; }
     const UiNode* Find(const GameObject* object) const;
@@ -45,8 +52,34 @@ public:
     void Draw(OverlayDrawList& list) const;
 
 private:
+    // What one laid-out object's place was made from.
+    struct Watch {
+        Ref<GameObject> object;
+        uint32_t transformVersion = 0;
+        size_t shownChildren = 0;                         // which children were laid out, in order
+        uint32_t firstComponent = 0, componentCount = 0;  // into components_
+    };
+    struct WatchedComponent {
+        const Component* component = nullptr;
+        const std::type_info* type = nullptr;
+        uint8_t roles = 0;
+        bool enabled = false;
+        float inputs[10] = {};  // the fields its role reads
+    };
+    struct WatchedCanvas {
+        Ref<Canvas> canvas;
+        int sortingOrder = 0;
+        float scale = 0.f;
+    };
+
     void Visit(GameObject* object, const UiNode& parent, bool isCanvas);
+    void WatchNode(const GameObject& object);
+    bool Unchanged(const std::vector<Canvas*>& roots, Vec2 screen) const;
     std::vector<UiNode> nodes_;
+    std::vector<Watch> watches_;
+    std::vector<WatchedComponent> components_;
+    std::vector<WatchedCanvas> canvases_;
+    Vec2 screen_{-1.f};
 };
 
 }  // namespace mv

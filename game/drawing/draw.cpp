@@ -15,6 +15,7 @@
 #include "game/drawing/cart.h"
 #include "game/drawing/piece.h"
 #include "game/drawing/preview_fit.h"
+#include "game/drawing/stroke_plane.h"
 #include "game/effects/pulse.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
@@ -196,14 +197,11 @@ void Draw::Update() {
     const Camera* cam = Camera::main();
     if (!cam) return;
     const Vec2 mouse = Input::mousePosition();
-    // The depth that puts a perspective camera's point on the stroke plane; an orthographic
-    // camera ignores it.
-    const float depth = std::max(kStrokeDepth - cam->transform().position().z, 0.01f);
-    const Vec3 world = cam->ScreenToWorldPoint(Vec3(mouse, depth));
+    const Vec2 world = ScreenToStrokePlane(*cam, mouse);
     const bool pressed = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0);
     bool released = Input::GetMouseButtonUp(0);
     if (pressed) strokeCut_ = false;
-    if ((pressed || held) && (EventSystem::IsPointerOverGameObject() || OverPreview(Vec2(world)))) {
+    if ((pressed || held) && (EventSystem::IsPointerOverGameObject() || OverPreview(world))) {
         if (isNowDrawing) CutStroke();
         if (pressed) ShakePot();  // nothing is drawn there
         return;

@@ -22,8 +22,20 @@
 namespace mv {
 
 void RegisterDrawingTypes() {
-    GhostStroke::Register();
-    PreviewFit::Register();
+    using G = GhostStroke;
+    TypeRegistry::Register<G>("GhostStroke")
+        .Field("draw", &G::draw)
+        .Field("tutorial", &G::tutorial)
+        .Field("trail", &G::trail)
+        .Field("hand", &G::hand)
+        .Field("firstLevels", &G::firstLevels)
+        .Field("traceSeconds", &G::traceSeconds)
+        .Field("holdSeconds", &G::holdSeconds);
+    TypeRegistry::Register<PreviewFit>("PreviewFit")
+        .Field("maxWidth", &PreviewFit::maxWidth)
+        .Field("maxHeight", &PreviewFit::maxHeight)
+        .Field("maxRight", &PreviewFit::maxRight)
+        .Field("maxTop", &PreviewFit::maxTop);
     TypeRegistry::Register<CartShadow>("CartShadow");
     TypeRegistry::Register<Draw>("Draw")
         .Field("line", &Draw::line)

@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/core/type_registry.h"
 #include "engine/render/line_renderer.h"
 #include "game/drawing/cart.h"
 #include "game/drawing/draw.h"
@@ -90,18 +89,6 @@ void GhostStroke::Update() {
     const Vec3 tip = PointAlong(path, eased, &traced);
     if (hand) hand->transform().SetPosition(tip + Vec3(0.f, 0.f, -0.1f));
     if (trail) trail->SetPositions(std::move(traced));
-}
-
-void GhostStroke::Register() {
-    using G = GhostStroke;
-    TypeRegistry::Register<G>("GhostStroke")
-        .Field("draw", &G::draw)
-        .Field("tutorial", &G::tutorial)
-        .Field("trail", &G::trail)
-        .Field("hand", &G::hand)
-        .Field("firstLevels", &G::firstLevels)
-        .Field("traceSeconds", &G::traceSeconds)
-        .Field("holdSeconds", &G::holdSeconds);
 }
 
 }  // namespace mv

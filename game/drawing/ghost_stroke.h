@@ -30,8 +30,6 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Register();
-
 private:
     void Show(bool shown);
 

@@ -1,7 +1,6 @@
 #include "game/drawing/preview_fit.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
 #include "engine/render/mesh_renderer.h"
 
 #include <algorithm>
@@ -38,14 +37,6 @@ void PreviewFit::LateUpdate() {
     const Vec2 hi = Vec2(origin) + (box.max - Vec2(origin)) * k;
     const Vec2 shift(std::min(0.f, maxRight - hi.x), std::min(0.f, maxTop - hi.y));
     t.SetPosition(origin + Vec3(shift, 0.f));
-}
-
-void PreviewFit::Register() {
-    TypeRegistry::Register<PreviewFit>("PreviewFit")
-        .Field("maxWidth", &PreviewFit::maxWidth)
-        .Field("maxHeight", &PreviewFit::maxHeight)
-        .Field("maxRight", &PreviewFit::maxRight)
-        .Field("maxTop", &PreviewFit::maxTop);
 }
 
 }  // namespace mv

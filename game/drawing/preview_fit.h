@@ -27,8 +27,6 @@ public:
 
     void LateUpdate() override;
 
-    static void Register();
-
 private:
     bool fitted_ = false;
 };

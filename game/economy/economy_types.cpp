@@ -11,37 +11,26 @@
 
 namespace mv {
 
-void UpgradeManager::Register() {
+void RegisterEconomyTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     using U = UpgradeManager;
-    TypeRegistry::Register<UpgradeManager>("UpgradeManager")
-        .Field("btnInk", &U::btnInk)
-        .Field("btnSpeed", &U::btnSpeed)
-        .Field("btnHealth", &U::btnHealth)
-        .Field("btnOffline", &U::btnOffline)
-        .Field("upgradePS", &U::upgradePS)
-        .Field("lvlInk", &U::lvlInk)
-        .Field("lvlSpeed", &U::lvlSpeed)
-        .Field("lvlHealth", &U::lvlHealth)
-        .Field("lvlOffline", &U::lvlOffline)
-        .Field("pricesInk", &U::pricesInk)
-        .Field("pricesSpeed", &U::pricesSpeed)
-        .Field("pricesHealth", &U::pricesHealth)
-        .Field("pricesOffline", &U::pricesOffline)
-        .Field("hpMultiplicator", &U::hpMultiplicator)
+    auto type = TypeRegistry::Register<UpgradeManager>("UpgradeManager");
+    for (const UpgradeSlot& s : kUpgradeSlots) type.Field(s.buttonField, s.button);
+    type.Field("upgradePS", &U::upgradePS);
+    for (const UpgradeSlot& s : kUpgradeSlots) type.Field(s.levelField, s.level);
+    for (const UpgradeSlot& s : kUpgradeSlots) type.Field(s.pricesField, s.prices);
+    type.Field("hpMultiplicator", &U::hpMultiplicator)
         .Field("playerHpMultiplicator", &U::playerHpMultiplicator)
         .Field("hpReductionMultiplicator", &U::hpReductionMultiplicator)
         .Field("playerHpReductionMultiplicator", &U::playerHpReductionMultiplicator)
         .Operation("Init", &U::Init)
-        .Operation("UpdateData", &U::UpdateData)
-        .Operation("UpgradeInk", &U::UpgradeInk)
-        .Operation("UpgradeSpeed", &U::UpgradeSpeed)
-        .Operation("UpgradeHealth", &U::UpgradeHealth)
-        .Operation("UpgradeOffline", &U::UpgradeOffline)
-        .Operation("BeforeUpgrade", &U::BeforeUpgrade)
-        .Operation("AfterUpgrade", &U::AfterUpgrade);
-}
-
-void UpgradeButton::Register() {
+        .Operation("UpdateData", &U::UpdateData);
+    for (const UpgradeSlot& s : kUpgradeSlots)
+        type.Operation(s.operation,
+                       [kind = s.kind](U& u, const std::string&) { u.Purchase(kind); });
+    type.Operation("BeforeUpgrade", &U::BeforeUpgrade).Operation("AfterUpgrade", &U::AfterUpgrade);
     using B = UpgradeButton;
     TypeRegistry::Register<UpgradeButton>("UpgradeButton")
         .Field("levelCaption", &B::levelCaption)
@@ -58,14 +47,8 @@ void UpgradeButton::Register() {
             const std::string price = space == std::string::npos ? "0" : arg.substr(space + 1);
             b.UpdateData(ParseIntArgument(lvl), ParseIntArgument(price));
         });
-}
-
-void TESTUpgradeButton::Register() {
     TypeRegistry::Register<TESTUpgradeButton>("TESTUpgradeButton")
         .Operation("OnValueChanged", &TESTUpgradeButton::OnValueChanged);
-}
-
-void OfflineEarningsView::Register() {
     using V = OfflineEarningsView;
     TypeRegistry::Register<OfflineEarningsView>("OfflineEarningsView")
         .Field("coinsText", &V::coinsText)
@@ -81,16 +64,6 @@ void OfflineEarningsView::Register() {
         .Operation("TripleCoinRV", &V::TripleCoinRV)
         .Operation("TripleCoinCallback", &V::TripleCoinCallback)
         .Operation("SaveLastTimeOpened", &V::SaveLastTimeOpened);
-}
-
-void RegisterEconomyTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    UpgradeManager::Register();
-    UpgradeButton::Register();
-    TESTUpgradeButton::Register();
-    OfflineEarningsView::Register();
 }
 
 }  // namespace mv

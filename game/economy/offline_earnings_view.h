@@ -44,8 +44,6 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    static void Register();
-
 private:
     void Check();
     Routine SaveLoop();

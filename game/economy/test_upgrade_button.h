@@ -14,8 +14,6 @@ public:
     void OnValueChanged(const std::string& text);
 
     void Awake() override;
-
-    static void Register();
 };
 
 }  // namespace mv

@@ -16,35 +16,8 @@ void SetShown(Component* c, bool shown) {
 }  // namespace
 
 const char* UpgradeButton::AdNameOf(Types type) {
-    switch (type) {
-        case Types::Ink:
-            return "dj_mfzs";
-        case Types::Speed:
-            return "box_mfzs";
-        case Types::Health:
-            return "buff_mfzs";
-        case Types::Offline:
-            return "gold_mfzs";
-        case Types::None:
-            break;
-    }
-    return "";
-}
-
-const char* UpgradeTypeName(UpgradeButton::Types type) {
-    switch (type) {
-        case UpgradeButton::Types::None:
-            return "None";
-        case UpgradeButton::Types::Ink:
-            return "Ink";
-        case UpgradeButton::Types::Speed:
-            return "Speed";
-        case UpgradeButton::Types::Health:
-            return "Health";
-        case UpgradeButton::Types::Offline:
-            return "Offline";
-    }
-    return "None";
+    const UpgradeSlot* slot = FindUpgradeSlot(type);
+    return slot ? slot->adName : "";
 }
 
 void UpgradeButton::Awake() {

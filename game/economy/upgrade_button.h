@@ -3,6 +3,7 @@
 // balance can pay it.
 
 #include "engine/core/component.h"
+#include "game/economy/upgrade_slots.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ class Text;
 
 class UpgradeButton : public Component {
 public:
-    enum class Types { None = 0, Ink = 1, Speed = 2, Health = 3, Offline = 4 };
+    using Types = UpgradeKind;
 
     Ref<Text> levelCaption;
     Ref<Text> priceCaption;
@@ -30,10 +31,6 @@ public:
     void UpdateData(int lvl, int price);
 
     void Awake() override;
-
-    static void Register();
 };
-
-const char* UpgradeTypeName(UpgradeButton::Types type);
 
 }  // namespace mv

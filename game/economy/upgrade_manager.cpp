@@ -33,11 +33,6 @@ constexpr float kPartPunchSeconds = 0.5f;
 constexpr int kVibrato = 10;
 constexpr float kElasticity = 1.f;
 
-void SetInteractable(const Ref<UpgradeButton>& button, bool on) {
-    if (UpgradeButton* b = button.Get())
-        if (Button* control = b->GetComponent<Button>()) control->interactable = on;
-}
-
 void Punch(Transform& t, Vec3 by, float seconds) {
     Tween::PunchScale(t, by, seconds, kVibrato, kElasticity);
 }
@@ -50,16 +45,12 @@ Cart* PlayerCart(const GameController* gc) {
 
 }  // namespace
 
-UpgradeManager::UpgradeManager()
-    : pricesInk(kPriceTableLength),
-      pricesSpeed(kPriceTableLength),
-      pricesHealth(kPriceTableLength),
-      pricesOffline(kPriceTableLength) {
+UpgradeManager::UpgradeManager() {
     // Real prices from the start: the panel can be on screen before Init has run.
-    FillInkPrices(pricesInk);
-    FillLinearPrices(pricesSpeed);
-    FillLinearPrices(pricesHealth);
-    FillLinearPrices(pricesOffline);
+    for (const UpgradeSlot& s : kUpgradeSlots) {
+        (this->*s.prices).resize(kPriceTableLength);
+        s.fillPrices(this->*s.prices);
+    }
 }
 
 void UpgradeManager::Awake() {
@@ -103,16 +94,11 @@ void UpgradeManager::SubscribeDataLoaded() {
 }
 
 void UpgradeManager::Init() {
-    FillInkPrices(pricesInk);
-    FillLinearPrices(pricesSpeed);
-    FillLinearPrices(pricesHealth);
-    FillLinearPrices(pricesOffline);
+    for (const UpgradeSlot& s : kUpgradeSlots) s.fillPrices(this->*s.prices);
     if (const GameController* gc = GameController::inst.Get()) {
         const UpgradeLevels record = gc->loadedData.Levels();
-        lvlInk = ClampLevel(record.lvlInk, pricesInk);
-        lvlSpeed = ClampLevel(record.lvlSpeed, pricesSpeed);
-        lvlHealth = ClampLevel(record.lvlHealth, pricesHealth);
-        lvlOffline = ClampLevel(record.lvlOffline, pricesOffline);
+        for (const UpgradeSlot& s : kUpgradeSlots)
+            this->*s.level = ClampLevel(record.*s.levels, this->*s.prices);
     }
     UpdateData();
     ++initCount_;
@@ -136,40 +122,24 @@ void UpgradeManager::OnDisable() {
     runningRefreshes_ = 0;
 }
 
-int UpgradeManager::PriceInk() const {
-    return PriceAt(pricesInk, lvlInk);
+int UpgradeManager::Price(UpgradeKind kind) const {
+    const UpgradeSlot* s = FindUpgradeSlot(kind);
+    return s ? PriceAt(this->*s->prices, this->*s->level) : 0;
 }
-int UpgradeManager::PriceSpeed() const {
-    return PriceAt(pricesSpeed, lvlSpeed);
-}
-int UpgradeManager::PriceHealth() const {
-    return PriceAt(pricesHealth, lvlHealth);
-}
-int UpgradeManager::PriceOffline() const {
-    return PriceAt(pricesOffline, lvlOffline);
+
+UpgradeLevels UpgradeManager::Levels() const {
+    UpgradeLevels levels;
+    for (const UpgradeSlot& s : kUpgradeSlots) levels.*s.levels = this->*s.level;
+    return levels;
 }
 
 void UpgradeManager::UpdateData() {
-    if (UpgradeButton* b = btnInk.Get()) b->UpdateData(lvlInk, PriceInk());
-    if (UpgradeButton* b = btnSpeed.Get()) b->UpdateData(lvlSpeed, PriceSpeed());
-    if (UpgradeButton* b = btnHealth.Get()) b->UpdateData(lvlHealth, PriceHealth());
-    if (UpgradeButton* b = btnOffline.Get()) b->UpdateData(lvlOffline, PriceOffline());
+    for (const UpgradeSlot& s : kUpgradeSlots)
+        if (UpgradeButton* b = (this->*s.button).Get())
+            b->UpdateData(this->*s.level, Price(s.kind));
 }
 
-void UpgradeManager::UpgradeInk() {
-    Purchase(Kind::Ink);
-}
-void UpgradeManager::UpgradeSpeed() {
-    Purchase(Kind::Speed);
-}
-void UpgradeManager::UpgradeHealth() {
-    Purchase(Kind::Health);
-}
-void UpgradeManager::UpgradeOffline() {
-    Purchase(Kind::Offline);
-}
-
-void UpgradeManager::Purchase(Kind kind) {
+void UpgradeManager::Purchase(UpgradeKind kind) {
     GameController* gc = GameController::inst.Get();
     if (!gc) return;
     // The offline dialog covers the panel; a call that reaches us anyway must not buy under it,
@@ -177,54 +147,23 @@ void UpgradeManager::Purchase(Kind kind) {
     if (const OfflineEarningsView* offline = OfflineEarningsView::inst.Get())
         if (offline->IsShown()) return;
 
-    struct Slot {
-        int* level;
-        const std::vector<int>* table;
-        const Ref<UpgradeButton>* button;
-        const char* event;
-    };
-    const Slot slot = [&]() -> Slot {
-        switch (kind) {
-            case Kind::Ink:
-                return {&lvlInk, &pricesInk, &btnInk, "upgrade_ink"};
-            case Kind::Speed:
-                return {&lvlSpeed, &pricesSpeed, &btnSpeed, "upgrade_speed"};
-            case Kind::Health:
-                return {&lvlHealth, &pricesHealth, &btnHealth, "upgrade_health"};
-            case Kind::Offline:
-                return {&lvlOffline, &pricesOffline, &btnOffline, "upgrade_offline"};
-        }
-        return {&lvlInk, &pricesInk, &btnInk, "upgrade_ink"};
-    }();
+    const UpgradeSlot* slot = FindUpgradeSlot(kind);
+    if (!slot) return;
+    int& level = this->*slot->level;
+    const std::vector<int>& table = this->*slot->prices;
 
-    *slot.level = ClampLevel(*slot.level, *slot.table);
-    const int price = PriceAt(*slot.table, *slot.level);
+    level = ClampLevel(level, table);
+    const int price = PriceAt(table, level);
     if (CanAfford(gc->Coins(), price)) {
         BeforeUpgrade();
         gc->Coins(gc->Coins() - price);  // saved with the old level
-        ++*slot.level;
-        Feedback(kind);
-        Analytics::Get().TrackEvent(slot.event);
+        ++level;
+        if (slot->feedback) (this->*slot->feedback)();
+        Analytics::Get().TrackEvent(slot->event);
         AfterUpgrade(false);
-    } else if (const UpgradeButton* b = slot.button->Get(); b && b->isNeedCoin) {
+    } else if (const UpgradeButton* b = (this->*slot->button).Get(); b && b->isNeedCoin) {
         FloatTipManager::Show(kNotEnoughCoins, kTipSeconds);
         UpdateData();
-    }
-}
-
-void UpgradeManager::Feedback(Kind kind) {
-    switch (kind) {
-        case Kind::Ink:
-            InkFeedback();
-            break;
-        case Kind::Speed:
-            SpeedFeedback();
-            break;
-        case Kind::Health:
-            HealthFeedback();
-            break;
-        case Kind::Offline:
-            break;
     }
 }
 
@@ -280,11 +219,14 @@ void UpgradeManager::HealthFeedback() {
     });
 }
 
+void UpgradeManager::SetInteractable(bool on) {
+    for (const UpgradeSlot& s : kUpgradeSlots)
+        if (UpgradeButton* b = (this->*s.button).Get())
+            if (Button* control = b->GetComponent<Button>()) control->interactable = on;
+}
+
 void UpgradeManager::BeforeUpgrade() {
-    SetInteractable(btnSpeed, false);
-    SetInteractable(btnHealth, false);
-    SetInteractable(btnOffline, false);
-    SetInteractable(btnInk, false);
+    SetInteractable(false);
 }
 
 void UpgradeManager::AfterUpgrade(bool dontPlayAnim) {
@@ -303,10 +245,7 @@ void UpgradeManager::AfterUpgrade(bool dontPlayAnim) {
             }
     }
     if (UIManager* ui = UIManager::instance.Get()) ui->HideCannonPromo();
-    SetInteractable(btnSpeed, true);
-    SetInteractable(btnHealth, true);
-    SetInteractable(btnOffline, true);
-    SetInteractable(btnInk, true);
+    SetInteractable(true);
 }
 
 }  // namespace mv

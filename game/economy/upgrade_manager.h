@@ -1,16 +1,17 @@
 #pragma once
 // The four upgrades: their levels and price tables, a purchase when a panel button is pressed,
-// and the buttons kept showing level, price and affordability.
+// and the buttons kept showing level, price and affordability. Every operation walks the rows of
+// kUpgradeSlots (upgrade_slots.h); the named members below are what the rows point at.
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "game/economy/upgrade_slots.h"
 
 #include <vector>
 
 namespace mv {
 
 class ParticleSystem;
-class UpgradeButton;
 
 class UpgradeManager : public Component {
 public:
@@ -38,20 +39,22 @@ public:
     void Init();
     void UpdateData();
 
-    void UpgradeInk();
-    void UpgradeSpeed();
-    void UpgradeHealth();
-    void UpgradeOffline();
+    // A press of the kind's panel button (registered as UpgradeInk, UpgradeSpeed, ...).
+    void Purchase(UpgradeKind kind);
 
     // The buttons stay non-interactive from the start of a purchase to its end.
     void BeforeUpgrade();
     void AfterUpgrade(bool dontPlayAnim);
 
-    // The price of the next level of a kind, its level clamped into the table.
-    int PriceInk() const;
-    int PriceSpeed() const;
-    int PriceHealth() const;
-    int PriceOffline() const;
+    // The price of the next level of a kind, its level clamped into the table; 0 for None.
+    int Price(UpgradeKind kind) const;
+    // The levels a save stores.
+    UpgradeLevels Levels() const;
+
+    // A purchase's feedback of each kind.
+    void InkFeedback();
+    void SpeedFeedback();
+    void HealthFeedback();
 
     int initCount() const { return initCount_; }
 
@@ -60,15 +63,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Register();
-
 private:
-    enum class Kind { Ink, Speed, Health, Offline };
-    void Purchase(Kind kind);
-    void Feedback(Kind kind);
-    void InkFeedback();
-    void SpeedFeedback();
-    void HealthFeedback();
+    void SetInteractable(bool on);
     void SubscribeDataLoaded();
     Routine Refresh();
 

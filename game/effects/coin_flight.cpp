@@ -1,7 +1,6 @@
 #include "game/effects/coin_flight.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/type_registry.h"
 #include "engine/data/instantiate.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
@@ -125,14 +124,6 @@ void CoinFlight::Launch(Vec2 fromScreen, int count, bool chime) {
                                Fly(handle, r, start, end, landing, chime, secs);
                            });
     }
-}
-
-void CoinFlight::Register() {
-    TypeRegistry::Register<CoinFlight>("CoinFlight")
-        .Field("coin", &CoinFlight::coin)
-        .Field("targets", &CoinFlight::targets)
-        .Field("flightSeconds", &CoinFlight::flightSeconds)
-        .Field("spacing", &CoinFlight::spacing);
 }
 
 }  // namespace mv

@@ -29,8 +29,6 @@ public:
 
     void Awake() override;
 
-    static void Register();
-
 private:
     void Launch(Vec2 fromScreen, int count, bool chime);
 };

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
-#include "engine/core/type_registry.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -110,19 +109,6 @@ void HitFeedback::LateUpdate() {
     cam->transform().SetPosition(cam->transform().position() + offset);
     shaken_ = cam->gameObject();
     applied_ = offset;
-}
-
-void HitFeedback::Register() {
-    using F = HitFeedback;
-    TypeRegistry::Register<F>("HitFeedback")
-        .Field("sparks", &F::sparks)
-        .Field("debris", &F::debris)
-        .Field("knockOut", &F::knockOut)
-        .Field("strongHit", &F::strongHit)
-        .Field("hitStopSeconds", &F::hitStopSeconds)
-        .Field("knockOutStopSeconds", &F::knockOutStopSeconds)
-        .Field("knockOutSeconds", &F::knockOutSeconds)
-        .Field("maxShake", &F::maxShake);
 }
 
 }  // namespace mv

@@ -40,8 +40,6 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-    static void Register();
-
 private:
     void Burst(ParticleSystem* ps, Vec3 at, float scale, int count);
     void Freeze(float seconds);

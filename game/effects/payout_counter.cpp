@@ -1,7 +1,6 @@
 #include "game/effects/payout_counter.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/graphic.h"
 #include "game/effects/coin_flight.h"
 
@@ -70,17 +69,6 @@ void PayoutCounter::CountTo(int amount) {
                             },
                             amount, countSeconds)
                  .SetTarget(this);
-}
-
-void PayoutCounter::Register() {
-    using P = PayoutCounter;
-    TypeRegistry::Register<P>("PayoutCounter")
-        .Field("caption", &P::caption)
-        .Field("shown", &P::shown)
-        .Field("before", &P::before)
-        .Field("times", &P::times)
-        .Field("countSeconds", &P::countSeconds)
-        .Field("coinsPerPayout", &P::coinsPerPayout);
 }
 
 }  // namespace mv

@@ -27,8 +27,6 @@ public:
     void Awake() override;
     void Update() override;
 
-    static void Register();
-
 private:
     void CountTo(int amount);
 

@@ -1,7 +1,6 @@
 #include "game/effects/pulse.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
 
 namespace mv {
 
@@ -32,13 +31,6 @@ void Pulse::Quiet() {
 
 void Pulse::OnDisable() {
     Quiet();
-}
-
-void Pulse::Register() {
-    TypeRegistry::Register<Pulse>("Pulse")
-        .Field("delay", &Pulse::delay)
-        .Field("swell", &Pulse::swell)
-        .Field("period", &Pulse::period);
 }
 
 }  // namespace mv

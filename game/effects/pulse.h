@@ -23,8 +23,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Register();
-
 private:
     TweenRef waiting_, running_;
 };

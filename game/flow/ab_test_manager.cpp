@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
 #include "services/analytics/analytics.h"
 
 namespace mv {
@@ -44,19 +43,6 @@ std::vector<std::pair<std::string, bool>> ABTestManager::Flags() const {
             {"dynamicResolutionCamera", dynamicResolutionCamera},
             {"incremental", incremental},
             {"highSpeed", highSpeed}};
-}
-
-void ABTestManager::Register() {
-    TypeRegistry::Register<ABTestManager>("ABTestManager")
-        .Field("rewardedVideos", &ABTestManager::rewardedVideos)
-        .Field("visualUpgrades", &ABTestManager::visualUpgrades)
-        .Field("emojiBubble", &ABTestManager::emojiBubble)
-        .Field("coins", &ABTestManager::coins)
-        .Field("oldMoney", &ABTestManager::oldMoney)
-        .Field("bosses", &ABTestManager::bosses)
-        .Field("dynamicResolutionCamera", &ABTestManager::dynamicResolutionCamera)
-        .Field("incremental", &ABTestManager::incremental)
-        .Field("highSpeed", &ABTestManager::highSpeed);
 }
 
 }  // namespace mv

@@ -38,8 +38,6 @@ public:
 
     // Flag name → value, in declaration order (state dumps, the development overlay).
     std::vector<std::pair<std::string, bool>> Flags() const;
-
-    static void Register();
 };
 
 }  // namespace mv

@@ -15,7 +15,16 @@
 namespace mv {
 
 void RegisterFlowTypes() {
-    ABTestManager::Register();
+    TypeRegistry::Register<ABTestManager>("ABTestManager")
+        .Field("rewardedVideos", &ABTestManager::rewardedVideos)
+        .Field("visualUpgrades", &ABTestManager::visualUpgrades)
+        .Field("emojiBubble", &ABTestManager::emojiBubble)
+        .Field("coins", &ABTestManager::coins)
+        .Field("oldMoney", &ABTestManager::oldMoney)
+        .Field("bosses", &ABTestManager::bosses)
+        .Field("dynamicResolutionCamera", &ABTestManager::dynamicResolutionCamera)
+        .Field("incremental", &ABTestManager::incremental)
+        .Field("highSpeed", &ABTestManager::highSpeed);
     TypeRegistry::Register<ABTESTDynamicCamera>("ABTESTDynamicCamera");
     using GC = GameController;
     TypeRegistry::Register<GC>("GameController")

@@ -1,7 +1,6 @@
 #include "game/flow/game_controller.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/render/camera.h"
@@ -118,9 +117,8 @@ void GameController::Load() {
 }
 
 void GameController::Save(const PairPlayerEnemy* enemyData) {
-    UpgradeLevels levels = loadedData.Levels();
-    if (UpgradeManager* u = upgradeManager.Get())
-        levels = {u->lvlInk, u->lvlSpeed, u->lvlHealth, u->lvlOffline};
+    const UpgradeManager* u = upgradeManager.Get();
+    const UpgradeLevels levels = u ? u->Levels() : loadedData.Levels();
     // The only caller that passes a pairing passes the level's own.
     StoreSaveRecord(MakeSaveRecord(coins, loadedData, levels, enemyData ? &currEnemy : nullptr));
 }

@@ -3,10 +3,15 @@
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "game/economy/upgrade_prices.h"
+#include "game/economy/upgrade_slots.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <variant>
+#include <vector>
 
 namespace mv {
 
@@ -60,6 +65,48 @@ std::string ForLog(const std::string& text) {
     return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
+// What a save copies a member from (MakeSaveRecord).
+enum class Source { Balance, LiveRecord, Upgrades, Pairing };
+
+using IntReader = int (*)(const nlohmann::json&, const char*, int);
+
+// One member of the stored record.
+struct Member {
+    const char* key;
+    std::variant<int SaveGame::*, bool SaveGame::*, std::optional<PairPlayerEnemy> SaveGame::*>
+        member;
+    IntReader readInt;  // ints: the reading, with its clamping; a level keeps what was stored
+    Source from;
+    int UpgradeLevels::*upgrade;  // Source::Upgrades: the manager's level
+};
+
+std::vector<Member> ListMembers() {
+    std::vector<Member> m = {
+        {"Coins", &SaveGame::Coins, ReadCount, Source::Balance, nullptr},
+        {"muted", &SaveGame::muted, nullptr, Source::LiveRecord, nullptr},
+        {"gamesWin", &SaveGame::gamesWin, ReadCount, Source::LiveRecord, nullptr},
+        {"gamesPlayed", &SaveGame::gamesPlayed, ReadCount, Source::LiveRecord, nullptr},
+    };
+    for (const UpgradeSlot& s : kUpgradeSlots)
+        m.push_back({s.levelField, s.stored, ReadInt, Source::Upgrades, s.levels});
+    m.push_back({"enemyData", &SaveGame::enemyData, nullptr, Source::Pairing, nullptr});
+    return m;
+}
+
+// In the order of the stored members.
+const std::vector<Member>& Members() {
+    static const std::vector<Member> members = ListMembers();
+    return members;
+}
+
+template <class... F>
+struct Overload : F... {
+    using F::operator()...;
+};
+// Spelled out for compilers without aggregate deduction (the browser build's clang).
+template <class... F>
+Overload(F...) -> Overload<F...>;
+
 }  // namespace
 
 nlohmann::ordered_json PairPlayerEnemy::ToJson() const {
@@ -85,15 +132,14 @@ PairPlayerEnemy PairPlayerEnemy::FromJson(const nlohmann::json& j) {
 
 nlohmann::ordered_json SaveGame::ToJson() const {
     nlohmann::ordered_json j;
-    j["Coins"] = Coins;
-    j["muted"] = muted;
-    j["gamesWin"] = gamesWin;
-    j["gamesPlayed"] = gamesPlayed;
-    j["lvlInk"] = lvlInk;
-    j["lvlSpeed"] = lvlSpeed;
-    j["lvlHealth"] = lvlHealth;
-    j["lvlOffline"] = lvlOffline;
-    j["enemyData"] = enemyData ? enemyData->ToJson() : nlohmann::ordered_json(nullptr);
+    for (const Member& m : Members())
+        std::visit(Overload{[&](std::optional<PairPlayerEnemy> SaveGame::*p) {
+                                const auto& pairing = this->*p;
+                                j[m.key] =
+                                    pairing ? pairing->ToJson() : nlohmann::ordered_json(nullptr);
+                            },
+                            [&](auto p) { j[m.key] = this->*p; }},
+                   m.member);
     return j;
 }
 
@@ -107,22 +153,22 @@ std::optional<SaveGame> SaveGame::FromJsonText(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!j.is_object()) return std::nullopt;  // also what a parse error gives (discarded)
     SaveGame s;
-    s.Coins = ReadCount(j, "Coins", s.Coins);
-    s.muted = ReadBool(j, "muted", s.muted);
-    s.gamesWin = ReadCount(j, "gamesWin", s.gamesWin);
-    s.gamesPlayed = ReadCount(j, "gamesPlayed", s.gamesPlayed);
-    s.lvlInk = ReadInt(j, "lvlInk", s.lvlInk);
-    s.lvlSpeed = ReadInt(j, "lvlSpeed", s.lvlSpeed);
-    s.lvlHealth = ReadInt(j, "lvlHealth", s.lvlHealth);
-    s.lvlOffline = ReadInt(j, "lvlOffline", s.lvlOffline);
-    if (auto it = j.find("enemyData"); it != j.end() && it->is_object())
-        s.enemyData = PairPlayerEnemy::FromJson(*it);
+    for (const Member& m : Members())
+        std::visit(Overload{[&](int SaveGame::*p) { s.*p = m.readInt(j, m.key, s.*p); },
+                            [&](bool SaveGame::*p) { s.*p = ReadBool(j, m.key, s.*p); },
+                            [&](std::optional<PairPlayerEnemy> SaveGame::*p) {
+                                if (auto it = j.find(m.key); it != j.end() && it->is_object())
+                                    s.*p = PairPlayerEnemy::FromJson(*it);
+                            }},
+                   m.member);
     return s;
 }
 
 UpgradeLevels SaveGame::Levels() const {
-    const auto clamp = [](int level) { return std::clamp(level, 1, kPriceTableLength); };
-    return {clamp(lvlInk), clamp(lvlSpeed), clamp(lvlHealth), clamp(lvlOffline)};
+    UpgradeLevels levels;
+    for (const UpgradeSlot& s : kUpgradeSlots)
+        levels.*s.levels = std::clamp(this->*s.stored, 1, kPriceTableLength);
+    return levels;
 }
 
 std::optional<SaveGame> LoadSaveRecord() {
@@ -167,15 +213,23 @@ std::string StoreSaveRecord(const SaveGame& record) {
 SaveGame MakeSaveRecord(int coins, const SaveGame& live, const UpgradeLevels& upgrades,
                         const PairPlayerEnemy* enemyData) {
     SaveGame s;
-    s.Coins = coins;
-    s.muted = live.muted;
-    s.gamesPlayed = live.gamesPlayed;
-    s.gamesWin = live.gamesWin;
-    s.lvlInk = upgrades.lvlInk;
-    s.lvlSpeed = upgrades.lvlSpeed;
-    s.lvlHealth = upgrades.lvlHealth;
-    s.lvlOffline = upgrades.lvlOffline;
-    if (enemyData) s.enemyData = *enemyData;
+    for (const Member& m : Members()) {
+        switch (m.from) {
+            case Source::Balance:
+                s.*std::get<int SaveGame::*>(m.member) = coins;
+                break;
+            case Source::LiveRecord:
+                std::visit([&](auto p) { s.*p = live.*p; }, m.member);
+                break;
+            case Source::Upgrades:
+                s.*std::get<int SaveGame::*>(m.member) = upgrades.*m.upgrade;
+                break;
+            case Source::Pairing:
+                if (enemyData)
+                    s.*std::get<std::optional<PairPlayerEnemy> SaveGame::*>(m.member) = *enemyData;
+                break;
+        }
+    }
     return s;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The player's record, kept as one JSON text under "MySettings", and the pairing of a level.
-// The member order below is the order of the stored JSON members.
+// The member order below is the order of the stored JSON members; save_game.cpp lists the members
+// once, in that order, with how each is read, and reading, writing and a save's copy walk that
+// list.
 
 #include "engine/core/ref.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@ namespace mv {
 
 class Cart;
 
-// The upgrade levels a save copies from the upgrade manager.
+// The upgrade levels a save copies from the upgrade manager (one member per row of kUpgradeSlots).
 struct UpgradeLevels {
     int lvlInk = 1, lvlSpeed = 1, lvlHealth = 1, lvlOffline = 1;
 };

@@ -72,13 +72,13 @@ ordered_json DumpGameState(Engine& engine) {
         out["level"] = nullptr;
     }
 
-    if (const UpgradeManager* u = engine.FindObjectOfType<UpgradeManager>(true))
-        out["upgrades"] = {{"lvlInk", u->lvlInk},
-                           {"lvlSpeed", u->lvlSpeed},
-                           {"lvlHealth", u->lvlHealth},
-                           {"lvlOffline", u->lvlOffline}};
-    else
+    if (const UpgradeManager* u = engine.FindObjectOfType<UpgradeManager>(true)) {
+        ordered_json levels = ordered_json::object();
+        for (const UpgradeSlot& s : kUpgradeSlots) levels[s.levelField] = u->*s.level;
+        out["upgrades"] = levels;
+    } else {
         out["upgrades"] = nullptr;
+    }
 
     if (const Draw* d = engine.FindObjectOfType<Draw>(true)) {
         const Slider* pot = d->inkPot.Get();
@@ -90,18 +90,9 @@ ordered_json DumpGameState(Engine& engine) {
 
     ordered_json layers = ordered_json::object();
     if (const UIManager* ui = UIManager::instance.Get()) {
-        const std::pair<const char*, const Ref<GameObject>*> fields[] = {
-            {"GameoverLayer", &ui->GameoverLayer},
-            {"GameplayLayer", &ui->GameplayLayer},
-            {"WelcomeLayer", &ui->WelcomeLayer},
-            {"WinLayer", &ui->WinLayer},
-            {"DrawLayer", &ui->DrawLayer},
-            {"SettingsLayer", &ui->SettingsLayer},
-            {"OfflineEarnLayer", &ui->OfflineEarnLayer},
-            {"ExitLayer", &ui->ExitLayer}};
-        for (const auto& [name, ref] : fields) {
-            const GameObject* g = ref->Get();
-            layers[name] = g ? ordered_json(g->activeInHierarchy()) : ordered_json(nullptr);
+        for (const UIManager::Layer& l : UIManager::kLayers) {
+            const GameObject* g = (ui->*l.layer).Get();
+            layers[l.field] = g ? ordered_json(g->activeInHierarchy()) : ordered_json(nullptr);
         }
     }
     out["layers"] = layers;

@@ -311,46 +311,24 @@ void AndroidTool::AdNumAdd() {
     PlayerPrefs::SetInt("AdNum", n);
 }
 
-void AndroidTool::CallSelectLevel() {
-    AdNumAdd();
-    log::Info("选关");
-    CallHost("OnSelectLevel");
-}
+const std::array<HostScreenCall, 7> AndroidTool::kScreenCalls = {{
+    {HostScreen::SelectLevel, "CallSelectLevel", "选关", "OnSelectLevel"},
+    {HostScreen::Pause, "CallPause", "暂停", "OnPause"},
+    {HostScreen::GameOver, "CallGameOver", "游戏结束", "OnGameOver"},
+    {HostScreen::OpenShop, "CallOpenShop", "打开商店", "OnOpenShop"},
+    {HostScreen::BackMain, "CallBackMain", "返回主页", "OnBackMain"},
+    {HostScreen::GameStart, "CallGameStart", "游戏开始", "OnGameStart"},
+    {HostScreen::FloatWindow, "CallFloatWindow", "弹窗", "OnFloatWindow"},
+}};
 
-void AndroidTool::CallPause() {
-    AdNumAdd();
-    log::Info("暂停");
-    CallHost("OnPause");
-}
-
-void AndroidTool::CallGameOver() {
-    AdNumAdd();
-    log::Info("游戏结束");
-    CallHost("OnGameOver");
-}
-
-void AndroidTool::CallOpenShop() {
-    AdNumAdd();
-    log::Info("打开商店");
-    CallHost("OnOpenShop");
-}
-
-void AndroidTool::CallBackMain() {
-    AdNumAdd();
-    log::Info("返回主页");
-    CallHost("OnBackMain");
-}
-
-void AndroidTool::CallGameStart() {
-    AdNumAdd();
-    log::Info("游戏开始");
-    CallHost("OnGameStart");
-}
-
-void AndroidTool::CallFloatWindow() {
-    AdNumAdd();
-    log::Info("弹窗");
-    CallHost("OnFloatWindow");
+void AndroidTool::CallScreen(HostScreen screen) {
+    for (const HostScreenCall& c : kScreenCalls) {
+        if (c.screen != screen) continue;
+        AdNumAdd();
+        log::Info("{0}", c.logLine);
+        CallHost(c.hostMethod);
+        return;
+    }
 }
 
 // --- automatic offers and the chest -------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,15 @@ const char* AndroidToolEnumName(AndroidToolEnum kind);
 std::optional<AndroidToolEnum> ParseAndroidToolEnum(const std::string& text);
 
 using AdCallBack = std::function<void()>;
+
+// The screens the host is told about.
+enum class HostScreen { SelectLevel, Pause, GameOver, OpenShop, BackMain, GameStart, FloatWindow };
+struct HostScreenCall {
+    HostScreen screen;
+    const char* operation;   // the bridge's operation, "CallSelectLevel"
+    const char* logLine;     // what the log says
+    const char* hostMethod;  // what the host is called with, "OnSelectLevel"
+};
 
 class AndroidTool : public Component {
 public:
@@ -109,14 +119,17 @@ public:
     void TimerAD();
     void DeleteAllAD();
 
-    // Screen calls; each first advances "AdNum".
-    void CallSelectLevel();
-    void CallPause();
-    void CallGameOver();
-    void CallOpenShop();
-    void CallBackMain();
-    void CallGameStart();
-    void CallFloatWindow();
+    // Screen calls; each first advances "AdNum", logs its line and calls the host. The operations
+    // registered for host messages and scripts are kScreenCalls.
+    static const std::array<HostScreenCall, 7> kScreenCalls;
+    void CallScreen(HostScreen screen);
+    void CallSelectLevel() { CallScreen(HostScreen::SelectLevel); }
+    void CallPause() { CallScreen(HostScreen::Pause); }
+    void CallGameOver() { CallScreen(HostScreen::GameOver); }
+    void CallOpenShop() { CallScreen(HostScreen::OpenShop); }
+    void CallBackMain() { CallScreen(HostScreen::BackMain); }
+    void CallGameStart() { CallScreen(HostScreen::GameStart); }
+    void CallFloatWindow() { CallScreen(HostScreen::FloatWindow); }
     // "AdNum" runs 0, 1, 2 and back to 0.
     void AdNumAdd();
 

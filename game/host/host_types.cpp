@@ -12,8 +12,8 @@ namespace mv {
 
 void RegisterHostTypes() {
     // Every operation here is also a host message the host may send to "AndroidObj".
-    TypeRegistry::Register<AndroidTool>("AndroidTool")
-        .Field("TestMode", &AndroidTool::TestMode)
+    auto tool = TypeRegistry::Register<AndroidTool>("AndroidTool");
+    tool.Field("TestMode", &AndroidTool::TestMode)
         .Field("ShieldAddress", &AndroidTool::ShieldAddress)
         .Field("PinBiAddress", &AndroidTool::PinBiAddress)
         .Field("useZiTanChest", &AndroidTool::useZiTanChest)
@@ -39,14 +39,11 @@ void RegisterHostTypes() {
         .Operation("DeleteAllAD", &AndroidTool::DeleteAllAD)
         .Operation("ShowBaoXiang", &AndroidTool::ShowBaoXiang)
         .Operation("IniVersion", &AndroidTool::IniVersion)
-        .Operation("AdNumAdd", &AndroidTool::AdNumAdd)
-        .Operation("CallSelectLevel", &AndroidTool::CallSelectLevel)
-        .Operation("CallPause", &AndroidTool::CallPause)
-        .Operation("CallGameOver", &AndroidTool::CallGameOver)
-        .Operation("CallOpenShop", &AndroidTool::CallOpenShop)
-        .Operation("CallBackMain", &AndroidTool::CallBackMain)
-        .Operation("CallGameStart", &AndroidTool::CallGameStart)
-        .Operation("CallFloatWindow", &AndroidTool::CallFloatWindow);
+        .Operation("AdNumAdd", &AndroidTool::AdNumAdd);
+    for (const HostScreenCall& c : AndroidTool::kScreenCalls)
+        tool.Operation(c.operation, [screen = c.screen](AndroidTool& t, const std::string&) {
+            t.CallScreen(screen);
+        });
 
     TypeRegistry::Register<More>("More")
         .Field("yinSi", &More::yinSi)

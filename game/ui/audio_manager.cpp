@@ -5,7 +5,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
-#include "engine/core/type_registry.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
 #include "game/flow/game_data.h"
@@ -103,24 +102,6 @@ void AudioManager::CoinLanded() {
     source->volume = Spread(s->volume, s->volumeVariance);
     source->pitch = s->pitch;
     source->PlayOneShot(s->clip, 1.f, std::pow(2.f, static_cast<float>(kScale[chimeStep_]) / 12.f));
-}
-
-void AudioManager::Register() {
-    TypeRegistry::Register<AudioManager>("AudioManager")
-        .Field("mixerGroup", &AudioManager::mixerGroup)
-        .Field("sounds", &AudioManager::sounds)
-        // "bgm" or "hit,1.2": the name, then an optional pitch (0 or none: the sound's own).
-        .Operation("Play", std::function<void(AudioManager&, const std::string&)>(
-                               [](AudioManager& m, const std::string& arg) {
-                                   const auto comma = arg.find(',');
-                                   const float pitch =
-                                       comma == std::string::npos
-                                           ? 0.f
-                                           : ParseFloatArgument(arg.substr(comma + 1));
-                                   m.Play(arg.substr(0, comma), pitch);
-                               }))
-        .Operation("SwitchMute", &AudioManager::SwitchMute)
-        .Operation("CoinLanded", &AudioManager::CoinLanded);
 }
 
 // Sounds are written as plain objects; the source is made at start-up and never stored.

@@ -54,8 +54,6 @@ public:
 
     void Awake() override;
 
-    static void Register();
-
 private:
     int chimeStep_ = 0;
     double lastChime_ = -1e9;  // unscaled seconds

@@ -2,7 +2,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
-#include "engine/core/type_registry.h"
 #include "engine/platform/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/drawing/cart.h"
@@ -48,15 +47,6 @@ void EmojiBubble::SitOnEnemySeat(const std::vector<std::string>& faces) {
 
 void EmojiBubble::LateUpdate() {
     transform().SetRotation(QuatIdentity());
-}
-
-void EmojiBubble::Register() {
-    TypeRegistry::Register<EmojiBubble>("EmojiBubble")
-        .Field("winEmojis", &EmojiBubble::winEmojis)
-        .Field("loseEmojis", &EmojiBubble::loseEmojis)
-        .Field("emoji", &EmojiBubble::emoji)
-        .Operation("Win", &EmojiBubble::Win)
-        .Operation("Lose", &EmojiBubble::Lose);
 }
 
 }  // namespace mv

@@ -24,8 +24,6 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
 
-    static void Register();
-
 private:
     void SitOnEnemySeat(const std::vector<std::string>& faces);
 };

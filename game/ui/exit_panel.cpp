@@ -1,7 +1,6 @@
 #include "game/ui/exit_panel.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/type_registry.h"
 #include "engine/platform/log.h"
 
 namespace mv {
@@ -14,12 +13,6 @@ void ExitPanel::SureClick() {
 
 void ExitPanel::CancleClick() {
     gameObject()->SetActive(false);
-}
-
-void ExitPanel::Register() {
-    TypeRegistry::Register<ExitPanel>("ExitPanel")
-        .Operation("SureClick", &ExitPanel::SureClick)
-        .Operation("CancleClick", &ExitPanel::CancleClick);
 }
 
 }  // namespace mv

@@ -11,8 +11,6 @@ public:
     void SureClick();
     // Hides the panel's own object.
     void CancleClick();
-
-    static void Register();
 };
 
 }  // namespace mv

@@ -1,7 +1,6 @@
 #include "game/ui/float_tip_manager.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
 #include "engine/data/instantiate.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -34,13 +33,6 @@ void FloatTipManager::showTip(const std::string& msg, float staySeconds) {
             if (GameObject* done = handle.Get()) done->engine().Destroy(done);
         });
     });
-}
-
-void FloatTipManager::Register() {
-    TypeRegistry::Register<FloatTipManager>("FloatTipManager")
-        .Field("prefabTip", &FloatTipManager::prefabTip)
-        .Operation("Show", std::function<void(FloatTipManager&, const std::string&)>(
-                               [](FloatTipManager&, const std::string& arg) { Show(arg, 1.f); }));
 }
 
 }  // namespace mv

@@ -27,8 +27,6 @@ public:
 
     void Awake() override;
 
-    static void Register();
-
 private:
     void showTip(const std::string& msg, float staySeconds);
 };

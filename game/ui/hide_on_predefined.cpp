@@ -1,7 +1,6 @@
 #include "game/ui/hide_on_predefined.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
 
@@ -13,10 +12,6 @@ void HideOnPredefinedLevels::Check() {
     // Before the level is built nothing is known: the level of that frame decides.
     if (!lm || !lm->player) return;
     if (lm->kind == LevelKind::Predefined) gameObject()->SetActive(false);
-}
-
-void HideOnPredefinedLevels::Register() {
-    TypeRegistry::Register<HideOnPredefinedLevels>("HideOnPredefinedLevels");
 }
 
 }  // namespace mv

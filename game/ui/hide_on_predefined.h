@@ -13,8 +13,6 @@ public:
     void OnEnable() override { Check(); }
     void Update() override { Check(); }
 
-    static void Register();
-
 private:
     void Check();
 };

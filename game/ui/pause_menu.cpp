@@ -4,7 +4,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/core/type_registry.h"
 #include "engine/platform/log.h"
 #include "game/flow/game_data.h"
 #include "game/ui/audio_manager.h"
@@ -63,15 +62,6 @@ bool PauseMenu::PauseOnFocusLoss() {
 void PauseMenu::OnFocusLost() {
     PauseMenu* menu = instance.Get();
     if (menu && PauseOnFocusLoss()) menu->Pause();
-}
-
-void PauseMenu::Register() {
-    TypeRegistry::Register<PauseMenu>("PauseMenu")
-        .Field("pauseLayer", &PauseMenu::pauseLayer)
-        .Operation("Pause", &PauseMenu::Pause)
-        .Operation("Resume", &PauseMenu::Resume)
-        .Operation("OpenSettings", &PauseMenu::OpenSettings)
-        .Operation("Quit", &PauseMenu::Quit);
 }
 
 }  // namespace mv

@@ -30,8 +30,6 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static void Register();
-
 private:
     void Unfreeze();
 

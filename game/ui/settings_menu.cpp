@@ -3,7 +3,6 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
 #include "engine/platform/preferences.h"
@@ -117,27 +116,6 @@ bool SettingsMenu::CloseCredits() {
     if (!credits || !credits->activeSelf()) return false;
     credits->SetActive(false);
     return true;
-}
-
-void SettingsMenu::Register() {
-    using S = SettingsMenu;
-    TypeRegistry::Register<SettingsMenu>("SettingsMenu")
-        .Field("masterSlider", &S::masterSlider)
-        .Field("musicSlider", &S::musicSlider)
-        .Field("effectsSlider", &S::effectsSlider)
-        .Field("fullscreenSwitch", &S::fullscreenSwitch)
-        .Field("focusPauseSwitch", &S::focusPauseSwitch)
-        .Field("languageCaption", &S::languageCaption)
-        .Field("creditsLayer", &S::creditsLayer)
-        .Field("creditsText", &S::creditsText)
-        .Operation("SetMasterVolume", &S::SetMasterVolume)
-        .Operation("SetMusicVolume", &S::SetMusicVolume)
-        .Operation("SetEffectsVolume", &S::SetEffectsVolume)
-        .Operation("ToggleFullscreen", &S::ToggleFullscreen)
-        .Operation("TogglePauseOnFocusLoss", &S::TogglePauseOnFocusLoss)
-        .Operation("NextLanguage", &S::NextLanguage)
-        .Operation("OpenCredits", &S::OpenCredits)
-        .Operation("HideCredits", &S::HideCredits);
 }
 
 }  // namespace mv

@@ -48,8 +48,6 @@ public:
 
     void Awake() override;
     void Start() override;
-
-    static void Register();
 };
 
 }  // namespace mv

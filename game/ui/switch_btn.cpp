@@ -1,7 +1,6 @@
 #include "game/ui/switch_btn.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
 
 namespace mv {
 
@@ -22,16 +21,6 @@ void SwitchBtn::isOn(bool on) {
     if (!objOn || !objOff) return;
     objOff->SetActive(!on);
     objOn->SetActive(on);
-}
-
-void SwitchBtn::Register() {
-    TypeRegistry::Register<SwitchBtn>("SwitchBtn")
-        .Field("objOn", &SwitchBtn::objOn)
-        .Field("objOff", &SwitchBtn::objOff)
-        .Operation("SetOn", std::function<void(SwitchBtn&, const std::string&)>(
-                                [](SwitchBtn& s, const std::string& arg) {
-                                    s.isOn(arg == "1" || arg == "true" || arg == "True");
-                                }));
 }
 
 }  // namespace mv

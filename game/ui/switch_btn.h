@@ -17,8 +17,6 @@ public:
     void isOn(bool on);
 
     void Awake() override;
-
-    static void Register();
 };
 
 }  // namespace mv

@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
-#include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/platform/log.h"
 #include "engine/tween/tween.h"
@@ -74,6 +73,17 @@ GameController* Controller() {
 
 Ref<UIManager> UIManager::instance;
 
+const std::array<UIManager::Layer, 8> UIManager::kLayers = {{
+    {"GameoverLayer", &UIManager::GameoverLayer, false},
+    {"GameplayLayer", &UIManager::GameplayLayer, false},
+    {"WelcomeLayer", &UIManager::WelcomeLayer, false},
+    {"WinLayer", &UIManager::WinLayer, false},
+    {"DrawLayer", &UIManager::DrawLayer, true},
+    {"SettingsLayer", &UIManager::SettingsLayer, false},
+    {"OfflineEarnLayer", &UIManager::OfflineEarnLayer, true},
+    {"ExitLayer", &UIManager::ExitLayer, false},
+}};
+
 void UIManager::Awake() {
     if (UIManager* live = instance.Get(); live && live != this && !live->isDestroying()) {
         engine().Destroy(gameObject());
@@ -103,11 +113,12 @@ void UIManager::Start() {
     SubscribeDataLoaded();
     enterFlag = GameData::ReadAndSetEnterFlag();
 
-    SetShown(OfflineEarnLayer, true);
-    SetShown(DrawLayer, true);
-    for (auto* layer : {&ExitLayer, &GameoverLayer, &GameplayLayer, &WelcomeLayer, &WinLayer,
-                        &SettingsLayer, &draw_fightBtn, &draw_restartBtn})
-        SetShown(*layer, false);
+    for (const Layer& l : kLayers)
+        if (l.shownAtStart) SetShown(this->*l.layer, true);
+    for (const Layer& l : kLayers)
+        if (!l.shownAtStart) SetShown(this->*l.layer, false);
+    SetShown(draw_fightBtn, false);
+    SetShown(draw_restartBtn, false);
 
     if (Analytics::Get().GetPlayerCohort() == "rewardedVideos")
         for (const auto& b : draw_RVButtons) SetShown(b, true);

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,17 @@ class UIManager : public Component {
 public:
     static Ref<UIManager> instance;
 
-    // The screen layers, each shown or hidden as a whole.
+    // The screen layers, each shown or hidden as a whole; kLayers lists them.
     Ref<GameObject> GameoverLayer, GameplayLayer, WelcomeLayer, WinLayer, DrawLayer, SettingsLayer,
         OfflineEarnLayer, ExitLayer;
+    struct Layer {
+        const char* field;
+        Ref<GameObject> UIManager::*layer;
+        bool shownAtStart;  // the drawing screen and the offline earnings over it
+    };
+    // Every layer, in the order of the fields; the field table, the first frame and the state
+    // dump walk it.
+    static const std::array<Layer, 8> kLayers;
     Ref<Text> scoreText;
     // Animator trigger "Popup", labels "FirstLevel"/"LastLevel", badges "Ranks/Left/{0}" and
     // "Ranks/Right/{0}".
@@ -96,8 +105,6 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
-
-    static void Register();
 
 private:
     Routine WaitAndShowWin();

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
 #include "game/ui/audio_manager.h"
@@ -16,18 +17,14 @@
 
 namespace mv {
 
-void UIManager::Register() {
+void RegisterGameUiTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     using U = UIManager;
-    TypeRegistry::Register<UIManager>("UIManager")
-        .Field("GameoverLayer", &U::GameoverLayer)
-        .Field("GameplayLayer", &U::GameplayLayer)
-        .Field("WelcomeLayer", &U::WelcomeLayer)
-        .Field("WinLayer", &U::WinLayer)
-        .Field("DrawLayer", &U::DrawLayer)
-        .Field("SettingsLayer", &U::SettingsLayer)
-        .Field("OfflineEarnLayer", &U::OfflineEarnLayer)
-        .Field("ExitLayer", &U::ExitLayer)
-        .Field("scoreText", &U::scoreText)
+    auto type = TypeRegistry::Register<UIManager>("UIManager");
+    for (const UIManager::Layer& l : UIManager::kLayers) type.Field(l.field, l.layer);
+    type.Field("scoreText", &U::scoreText)
         .Field("progressBar", &U::progressBar)
         .Field("draw_fightBtn", &U::draw_fightBtn)
         .Field("draw_restartBtn", &U::draw_restartBtn)
@@ -77,21 +74,68 @@ void UIManager::Register() {
         .Operation("onCancelExitGameBtn", &U::onCancelExitGameBtn)
         .Operation("DisplayWinRVButtons", &U::DisplayWinRVButtons)
         .Operation("TripleCoinCallback", &U::TripleCoinCallback);
-}
-
-void RegisterGameUiTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    UIManager::Register();
-    FloatTipManager::Register();
-    EmojiBubble::Register();
-    SwitchBtn::Register();
-    ExitPanel::Register();
-    AudioManager::Register();
-    HideOnPredefinedLevels::Register();
-    PauseMenu::Register();
-    SettingsMenu::Register();
+    TypeRegistry::Register<FloatTipManager>("FloatTipManager")
+        .Field("prefabTip", &FloatTipManager::prefabTip)
+        .Operation("Show", std::function<void(FloatTipManager&, const std::string&)>(
+                               [](FloatTipManager&, const std::string& arg) {
+                                   FloatTipManager::Show(arg, 1.f);
+                               }));
+    TypeRegistry::Register<EmojiBubble>("EmojiBubble")
+        .Field("winEmojis", &EmojiBubble::winEmojis)
+        .Field("loseEmojis", &EmojiBubble::loseEmojis)
+        .Field("emoji", &EmojiBubble::emoji)
+        .Operation("Win", &EmojiBubble::Win)
+        .Operation("Lose", &EmojiBubble::Lose);
+    TypeRegistry::Register<SwitchBtn>("SwitchBtn")
+        .Field("objOn", &SwitchBtn::objOn)
+        .Field("objOff", &SwitchBtn::objOff)
+        .Operation("SetOn", std::function<void(SwitchBtn&, const std::string&)>(
+                                [](SwitchBtn& s, const std::string& arg) {
+                                    s.isOn(arg == "1" || arg == "true" || arg == "True");
+                                }));
+    TypeRegistry::Register<ExitPanel>("ExitPanel")
+        .Operation("SureClick", &ExitPanel::SureClick)
+        .Operation("CancleClick", &ExitPanel::CancleClick);
+    TypeRegistry::Register<AudioManager>("AudioManager")
+        .Field("mixerGroup", &AudioManager::mixerGroup)
+        .Field("sounds", &AudioManager::sounds)
+        // "bgm" or "hit,1.2": the name, then an optional pitch (0 or none: the sound's own).
+        .Operation("Play", std::function<void(AudioManager&, const std::string&)>(
+                               [](AudioManager& m, const std::string& arg) {
+                                   const auto comma = arg.find(',');
+                                   const float pitch =
+                                       comma == std::string::npos
+                                           ? 0.f
+                                           : ParseFloatArgument(arg.substr(comma + 1));
+                                   m.Play(arg.substr(0, comma), pitch);
+                               }))
+        .Operation("SwitchMute", &AudioManager::SwitchMute)
+        .Operation("CoinLanded", &AudioManager::CoinLanded);
+    TypeRegistry::Register<HideOnPredefinedLevels>("HideOnPredefinedLevels");
+    TypeRegistry::Register<PauseMenu>("PauseMenu")
+        .Field("pauseLayer", &PauseMenu::pauseLayer)
+        .Operation("Pause", &PauseMenu::Pause)
+        .Operation("Resume", &PauseMenu::Resume)
+        .Operation("OpenSettings", &PauseMenu::OpenSettings)
+        .Operation("Quit", &PauseMenu::Quit);
+    using S = SettingsMenu;
+    TypeRegistry::Register<SettingsMenu>("SettingsMenu")
+        .Field("masterSlider", &S::masterSlider)
+        .Field("musicSlider", &S::musicSlider)
+        .Field("effectsSlider", &S::effectsSlider)
+        .Field("fullscreenSwitch", &S::fullscreenSwitch)
+        .Field("focusPauseSwitch", &S::focusPauseSwitch)
+        .Field("languageCaption", &S::languageCaption)
+        .Field("creditsLayer", &S::creditsLayer)
+        .Field("creditsText", &S::creditsText)
+        .Operation("SetMasterVolume", &S::SetMasterVolume)
+        .Operation("SetMusicVolume", &S::SetMusicVolume)
+        .Operation("SetEffectsVolume", &S::SetEffectsVolume)
+        .Operation("ToggleFullscreen", &S::ToggleFullscreen)
+        .Operation("TogglePauseOnFocusLoss", &S::TogglePauseOnFocusLoss)
+        .Operation("NextLanguage", &S::NextLanguage)
+        .Operation("OpenCredits", &S::OpenCredits)
+        .Operation("HideCredits", &S::HideCredits);
 }
 
 }  // namespace mv

@@ -28,14 +28,12 @@ public:
         options.seed = seed;
         engine = std::make_unique<Engine>(options);
         InstallSceneFiles(*engine);
-        InputFeed::Reset();
         AddGameSystems(*engine);
         engine->AddSystem<RenderSystem>(*engine, nullptr);
     }
     ~GameWorld() {
         engine.reset();
         Resources::ClearCache();
-        InputFeed::Reset();
     }
 
     // Loads a scene and runs `frames` frames; false with the reason in `error`.

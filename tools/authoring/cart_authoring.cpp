@@ -4,7 +4,6 @@
 #include "engine/data/instantiate.h"
 #include "engine/data/resources.h"
 #include "engine/data/scene_files.h"
-#include "engine/input/input.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/platform/preferences.h"
@@ -16,9 +15,13 @@
 #include "game/flow/game_controller.h"
 #include "game/game_setup.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 namespace mv::authoring {
 
@@ -31,7 +34,6 @@ void PrepareAssets() {
 
 GameController* OpenGameScene(Engine& engine) {
     InstallSceneFiles(engine);
-    InputFeed::Reset();
     AddGameSystems(engine);
     engine.AddSystem<RenderSystem>(engine, nullptr);
     std::string error;
@@ -125,6 +127,43 @@ bool Trial(Engine& engine, const std::filesystem::path& file, const TrialLimits&
     engine.Destroy(t);
     engine.RunFrames(1);
     return ok;
+}
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+int CheckCommitted(const char* tool, const std::filesystem::path& committed,
+                   const std::string& madePrefix,
+                   const std::function<int(const std::filesystem::path&)>& make) {
+    namespace fs = std::filesystem;
+    const fs::path scratch =
+        fs::temp_directory_path() / (std::string(tool) + "_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    int failures = make(scratch) == 0 ? 0 : 1;
+    std::set<std::string> made;
+    for (const auto& entry : fs::directory_iterator(scratch)) {
+        const std::string name = entry.path().filename().string();
+        made.insert(name);
+        if (Bytes(entry.path()) == Bytes(committed / name)) continue;
+        std::fprintf(stderr, "%s: %s differs from what this tool makes\n", tool,
+                     (committed / name).c_str());
+        ++failures;
+    }
+    for (const auto& entry : fs::directory_iterator(committed)) {
+        const std::string name = entry.path().filename().string();
+        if (!madePrefix.empty() && name.rfind(madePrefix, 0) == 0 && !made.count(name)) {
+            std::fprintf(stderr, "%s: %s is not made by this tool\n", tool, entry.path().c_str());
+            ++failures;
+        }
+    }
+    fs::remove_all(scratch);
+    return failures ? 1 : 0;
 }
 
 }  // namespace mv::authoring

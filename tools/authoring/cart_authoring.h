@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ struct TrialLimits {
 // its wheels, keep its seat up (tilt under 35°, sunk no more than `seatDrop`) and roll.
 bool Trial(Engine& engine, const std::filesystem::path& file, const TrialLimits& limits,
            std::string& why);
+
+// For `--check DIR`: runs `make` into a scratch directory and compares every file it writes with
+// the one of that name in `committed`; a committed file whose name starts with `madePrefix` (when
+// not empty) that the run did not make also fails, as it would be loaded in place of a new one.
+// 0 when all match, 1 otherwise, each difference on stderr naming `tool`.
+int CheckCommitted(const char* tool, const std::filesystem::path& committed,
+                   const std::string& madePrefix,
+                   const std::function<int(const std::filesystem::path&)>& make);
 
 }  // namespace authoring
 }  // namespace mv

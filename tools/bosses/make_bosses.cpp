@@ -4,7 +4,8 @@
 // loaded back and tried alone on the floor; a boss that falls over or loses a wheel is not kept.
 // (Boss_0 was made by hand before this tool and is left alone.)
 //
-//   make_bosses <out dir>
+//   make_bosses DIR          writes DIR/Boss_1.json and DIR/Boss_2.json
+//   make_bosses --check DIR  exit 1 unless those in DIR are what would be written
 
 #include "engine/core/engine.h"
 #include "engine/data/instantiate.h"
@@ -164,9 +165,14 @@ int Run(const std::filesystem::path& out) {
 }  // namespace mv
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_bosses <out dir>\n");
+    const bool check = argc == 3 && std::string(argv[1]) == "--check";
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: make_bosses DIR | make_bosses --check DIR\n");
         return 2;
     }
+    if (check)
+        return mv::authoring::CheckCommitted(
+            "make_bosses", argv[2], "",
+            [](const std::filesystem::path& out) { return mv::Run(out); });
     return mv::Run(argv[1]);
 }

@@ -3,7 +3,8 @@
 // it into an opponent, and the written template is loaded back and tried alone on the floor.
 // Only carts that stand, keep their wheels and roll when pushed are kept.
 //
-//   make_opponents <out dir> [count] [seed]
+//   make_opponents DIR [count] [seed]  writes DIR/EnemyCart_0.json and on (234, seed 11)
+//   make_opponents --check DIR         exit 1 unless DIR holds just what would be written
 
 #include "engine/core/engine.h"
 #include "engine/data/instantiate.h"
@@ -164,6 +165,10 @@ void Style(Cart& cart, Dice& d) {
     cart.thrust = std::round(std::min(d.Range(15.f, 25.f) * std::sqrt(weight), kMaxThrust));
 }
 
+// The committed set.
+constexpr int kCount = 234;
+constexpr uint32_t kSeed = 11;
+
 int Run(const std::filesystem::path& out, int count, uint32_t seed) {
     authoring::PrepareAssets();
     EngineOptions options;
@@ -233,11 +238,18 @@ int Run(const std::filesystem::path& out, int count, uint32_t seed) {
 }  // namespace mv
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_opponents <out dir> [count] [seed]\n");
+    const bool check = argc == 3 && std::string(argv[1]) == "--check";
+    if (argc < 2 || argc > 4 || (std::string(argv[1]).rfind("--", 0) == 0 && !check)) {
+        std::fprintf(stderr,
+                     "usage: make_opponents DIR [count] [seed] | make_opponents --check DIR\n");
         return 2;
     }
-    const int count = argc > 2 ? std::atoi(argv[2]) : 234;
-    const uint32_t seed = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 11;
+    if (check)
+        return mv::authoring::CheckCommitted(
+            "make_opponents", argv[2], "EnemyCart_",
+            [](const std::filesystem::path& out) { return mv::Run(out, mv::kCount, mv::kSeed); });
+    const int count = argc > 2 ? std::atoi(argv[2]) : mv::kCount;
+    const uint32_t seed =
+        argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : mv::kSeed;
     return mv::Run(argv[1], count, seed);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mv {
 namespace {
 
@@ -23,6 +25,64 @@ TEST(Transform, WorldAndLocalBothWaysUnderRotatedScaledParent) {
     child.SetPosition({-1, 2, 0});
     ExpectNear(child.localPosition(), {0, 1, 0});
     ExpectNear(child.InverseTransformPoint(child.position()), {0, 0, 0});
+}
+
+// World poses are kept between questions: after every kind of change above or at an object, the
+// answer must be the one worked out from the local poses afresh.
+TEST(Transform, KeptWorldPosesFollowEveryChangeUpTheChain) {
+    Engine e;
+    GameObject* root = e.CreateGameObject("root");
+    GameObject* mid = e.CreateGameObject("mid", &root->transform());
+    GameObject* leaf = e.CreateGameObject("leaf", &mid->transform());
+    GameObject* other = e.CreateGameObject("other");
+    other->transform().SetLocalPosition({0, 5, 0});
+    mid->transform().SetLocalPosition({1, 0, 0});
+    leaf->transform().SetLocalPosition({0, 2, 0});
+    const auto afresh = [](const Transform& t) {
+        Mat4 m(1.f);
+        for (const Transform* at = &t; at; at = at->parent()) m = at->localMatrix() * m;
+        return Vec3(m[3]);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"root moved",
+         [&] {
+             root->transform().SetLocalPosition({3, 0, 0});
+         }},
+        {"root turned",
+         [&] {
+             root->transform().SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"middle scaled",
+         [&] {
+             mid->transform().SetLocalScale({2, -1, 1});
+         }},
+        {"leaf moved in the world",
+         [&] {
+             leaf->transform().SetPosition({4, 4, 0});
+         }},
+        {"middle moved to another parent",
+         [&] { mid->transform().SetParent(&other->transform(), false); }},
+        {"leaf made a root", [&] { leaf->transform().SetParent(nullptr); }},
+        {"leaf under a new parent made where an old one was",
+         [&] {
+             e.DestroyImmediate(mid);
+             GameObject* fresh = e.CreateGameObject("fresh", &root->transform());
+             fresh->transform().SetLocalPosition({-7, 1, 0});
+             leaf = e.CreateGameObject("leaf", &fresh->transform());
+             leaf->transform().SetLocalPosition({0, 2, 0});
+             mid = fresh;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)leaf->transform().position();  // asked before the change, so a pose is kept
+        c.change();
+        ExpectNear(leaf->transform().position(), afresh(leaf->transform()));
+        ExpectNear(mid->transform().position(), afresh(mid->transform()));
+    }
 }
 
 TEST(Transform, NegativeScaleMirrorsPointsButNotDirections) {

@@ -194,7 +194,7 @@ TEST_F(ContentTest, BadFilesNameTheFileThePathAndTheField) {
          {"Bad/WrongType.json: Cart/Piece_3: components[1] TestPiece.hp:",
           "expected a whole number, got a string"}},
     };
-    const size_t objectsBefore = engine.objectCount();
+    const size_t objectsBefore = engine.objectCount() + engine.templateCount();
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.file);
         try {
@@ -204,7 +204,8 @@ TEST_F(ContentTest, BadFilesNameTheFileThePathAndTheField) {
             for (const std::string& m : c.mentions)
                 EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
         }
-        EXPECT_EQ(engine.objectCount(), objectsBefore) << "a failed load leaves nothing behind";
+        EXPECT_EQ(engine.objectCount() + engine.templateCount(), objectsBefore)
+            << "a failed load leaves nothing behind";
         EXPECT_EQ(engine.FindObjectOfType<TestPiece>(true), nullptr);
     }
 }

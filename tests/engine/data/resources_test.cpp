@@ -1,5 +1,6 @@
 // Resources by path and scene files: caching, what survives a scene load, refused paths.
 #include "engine/data/resources.h"
+#include "engine/data/instantiate.h"
 #include "engine/data/scene_files.h"
 #include "engine/platform/log.h"
 #include "tests/engine/data/test_types.h"
@@ -41,6 +42,27 @@ TEST_F(ResourcesTest, TemplatesAreCachedAndSurviveSceneLoads) {
         << "templates are not in the scene";
 }
 
+TEST_F(ResourcesTest, CachedTemplatesStayOutOfTheLiveObjects) {
+    engine.CreateGameObject("Live");
+    GameObject* cart = Resources::LoadTemplate("Prefabs/Cart");
+    ASSERT_NE(cart, nullptr);
+    EXPECT_EQ(engine.objectCount(), 1u);
+    const size_t held = engine.templateCount();
+    EXPECT_GT(held, 1u) << "the cart's whole tree is held";
+
+    GameObject* clone = Instantiate(cart);
+    EXPECT_EQ(engine.objectCount(), 1u + 4u) << "a clone's four objects are live";
+    EXPECT_EQ(engine.templateCount(), held);
+    engine.Destroy(clone);
+    engine.Frame();
+    EXPECT_EQ(engine.objectCount(), 1u);
+    EXPECT_EQ(engine.templateCount(), held);
+    EXPECT_TRUE(cart->IsAlive());
+
+    Resources::ClearCache();
+    EXPECT_EQ(engine.templateCount(), 0u) << "a cleared cache frees its trees";
+}
+
 TEST_F(ResourcesTest, ATemplateCachedByAnEngineThatIsGoneIsLoadedAgain) {
     {
         Engine other;
@@ -74,6 +96,7 @@ TEST_F(ResourcesTest, BadContentGivesNullWithTheMessageInTheLog) {
     EXPECT_EQ(Resources::LoadTemplate("Bad/WrongType"), nullptr);
     EXPECT_TRUE(capture.Contains("Bad/WrongType.json: Cart/Piece_3: components[1] TestPiece.hp:"));
     EXPECT_EQ(engine.objectCount(), 0u);
+    EXPECT_EQ(engine.templateCount(), 0u);
 }
 
 TEST_F(ResourcesTest, TextsAreReadOnceFromTheirFile) {

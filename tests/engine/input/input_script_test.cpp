@@ -45,10 +45,8 @@ public:
 
 struct InputScriptRun : ::testing::Test {
     void SetUp() override {
-        InputFeed::Reset();
         TypeRegistry::Register<Counter>("Counter").Operation("Bump", &Counter::Bump);
     }
-    void TearDown() override { InputFeed::Reset(); }
     Engine engine;
 };
 

@@ -184,19 +184,32 @@ TEST_F(InputTest, KeyNamesIgnoreCaseAndRepeatsAreNotPresses) {
     EXPECT_TRUE(Input::GetKey("Space"));
 }
 
-TEST_F(InputTest, OnlyTheNewestSystemSamplesAndTheOlderTakesOverWhenItGoes) {
+// Fed input goes to the newest engine; each samples only its own, and what one held or queued
+// goes with it, so the next engine starts with nothing pressed.
+TEST_F(InputTest, EachEngineHasItsOwnInput) {
+    InputFeed::KeyDown("B");
+    engine.Frame();
     {
         Engine inner;
         inner.AddSystem<InputSystem>(inner);
+        EXPECT_FALSE(Input::GetKey("B"));
         InputFeed::KeyDown("A");
-        engine.Frame();  // the outer system must not sample while the inner one is newest
-        EXPECT_FALSE(Input::GetKey("A"));
+        InputFeed::PointerDown({5, 5});
+        engine.Frame();
+        EXPECT_FALSE(Input::GetKey("A")) << "the outer engine sampled the inner one's input";
         inner.Frame();
         EXPECT_TRUE(Input::GetKeyDown("A"));
+        EXPECT_TRUE(Input::GetMouseButton(0));
+        InputFeed::KeyUp("A");  // never sampled
     }
-    InputFeed::KeyUp("A");
-    engine.Frame();
-    EXPECT_TRUE(Input::GetKeyUp("A"));
+    EXPECT_TRUE(Input::GetKey("B"));
+    EXPECT_FALSE(Input::GetKey("A"));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    Engine next;
+    next.AddSystem<InputSystem>(next);
+    next.Frame();
+    EXPECT_FALSE(Input::GetKey("B"));
+    EXPECT_FALSE(Input::GetKeyUp("A"));
 }
 
 TEST_F(InputTest, ScreenSizeDefaultsToPortraitUntilSet) {

@@ -46,14 +46,12 @@ protected:
         PlayerPrefs::Install(MakeMemoryPreferences());
         analytics = &InstallRecordingAnalytics(cohort);
         Physics2D::ResetSettings();
-        InputFeed::Reset();
         InputFeed::SetScreenSize(540, 960);
         AddGameSystems(engine);
         RegisterDrawingTypes();
         RegisterCombatTypes();
         RegisterCameraTypes();
     }
-    ~FightFixture() override { InputFeed::Reset(); }
 
     // The controller's start-up runs in an empty scene; the test sets the state afterwards.
     GameController* MakeController() {

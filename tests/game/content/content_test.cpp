@@ -42,14 +42,12 @@ protected:
         RegisterGameTypes();
         engine = std::make_unique<Engine>();
         InstallSceneFiles(*engine);
-        InputFeed::Reset();
         AddGameSystems(*engine);
         engine->AddSystem<RenderSystem>(*engine, nullptr);
     }
     void TearDown() override {
         engine.reset();
         Resources::ClearCache();
-        InputFeed::Reset();
     }
     std::unique_ptr<Engine> engine;
 };

@@ -34,7 +34,7 @@ TEST_F(Upgrades, TwentyCoinsBuySpeedTwoAndTheRecordKeepsIt) {
     Start(20);
     ASSERT_EQ(speed.price->text, "$20");
     EXPECT_FALSE(speed.InactiveShown());
-    upgrades->UpgradeSpeed();
+    upgrades->Purchase(UpgradeKind::Speed);
     EXPECT_EQ(gc->Coins(), 0);
     EXPECT_EQ(upgrades->lvlSpeed, 2);
     EXPECT_EQ(speed.level->text, "等级 2");
@@ -52,7 +52,7 @@ TEST_F(Upgrades, TwentyCoinsBuySpeedTwoAndTheRecordKeepsIt) {
 TEST_F(Upgrades, TooFewCoinsShowTheTipAndChangeNothing) {
     Start(19);
     EXPECT_TRUE(ink.InactiveShown());
-    upgrades->UpgradeInk();
+    upgrades->Purchase(UpgradeKind::Ink);
     EXPECT_EQ(TipCount(), 1);
     EXPECT_EQ(gc->Coins(), 19);
     EXPECT_EQ(upgrades->lvlInk, 1);
@@ -63,11 +63,11 @@ TEST_F(Upgrades, TooFewCoinsShowTheTipAndChangeNothing) {
 
 TEST_F(Upgrades, ASecondInkPressAfterOneHundredCoinsShowsTheTip) {
     Start(100);
-    upgrades->UpgradeInk();
+    upgrades->Purchase(UpgradeKind::Ink);
     EXPECT_EQ(gc->Coins(), 80);
     EXPECT_EQ(ink.price->text, "$100");
     EXPECT_TRUE(ink.InactiveShown());
-    upgrades->UpgradeInk();
+    upgrades->Purchase(UpgradeKind::Ink);
     EXPECT_EQ(TipCount(), 1);
     EXPECT_EQ(gc->Coins(), 80);
     EXPECT_EQ(upgrades->lvlInk, 2);
@@ -80,7 +80,7 @@ TEST_F(Upgrades, InkThirteenShowsTheLimitAndCannotBeBought) {
     EXPECT_EQ(ink.price->text, "$2147483647");
     EXPECT_EQ(ink.level->text, "等级 13");
     EXPECT_TRUE(ink.InactiveShown());
-    upgrades->UpgradeInk();
+    upgrades->Purchase(UpgradeKind::Ink);
     EXPECT_EQ(upgrades->lvlInk, 13);
     EXPECT_EQ(gc->Coins(), INT_MAX);
     EXPECT_EQ(TipCount(), 1);
@@ -108,7 +108,7 @@ TEST_F(Upgrades, ButtonsAreLockedDuringAPurchaseAndTheCoinsSavedBeforeTheLevel) 
             interactable.push_back(b->control->interactable);
         atEvent = StoredRecord();
     };
-    upgrades->UpgradeHealth();
+    upgrades->Purchase(UpgradeKind::Health);
     EXPECT_EQ(interactable, std::vector<bool>(4, false));
     EXPECT_EQ(atEvent.Coins, 40);
     EXPECT_EQ(atEvent.lvlHealth, 1);  // the coins were saved with the old level
@@ -119,7 +119,7 @@ TEST_F(Upgrades, ButtonsAreLockedDuringAPurchaseAndTheCoinsSavedBeforeTheLevel) 
 
 TEST_F(Upgrades, TheSpeedRowBlinksForOneSecond) {
     Start(20);
-    upgrades->UpgradeOffline();
+    upgrades->Purchase(UpgradeKind::Offline);
     EXPECT_EQ(upgrades->lvlOffline, 2);
     EXPECT_FALSE(row->activeSelf());
     Seconds(0.9f);
@@ -188,7 +188,7 @@ TEST_F(Upgrades, APanelHiddenAtLoadInitialisesWhenFirstShown) {
         EXPECT_EQ(gc->upgradeManager.Get(), upgrades);
         EXPECT_EQ(upgrades->lvlHealth, 4);
         EXPECT_EQ(health.price->text, "$80");
-        upgrades->UpgradeHealth();
+        upgrades->Purchase(UpgradeKind::Health);
         EXPECT_EQ(StoredRecord().lvlHealth, 5);
         for (GameObject* g : {panel, uiObject, gc->gameObject()}) engine.Destroy(g);
         Frames(1);
@@ -220,7 +220,7 @@ TEST_F(Upgrades, NoPurchaseUnderTheOfflineDialog) {
     MakeUpgrades();
     StartController();
     ASSERT_TRUE(offlineView->IsShown());
-    upgrades->UpgradeSpeed();
+    upgrades->Purchase(UpgradeKind::Speed);
     EXPECT_EQ(upgrades->lvlSpeed, 1);
     EXPECT_EQ(gc->Coins(), 100);
 }
@@ -256,7 +256,7 @@ TEST_F(UpgradeFeedback, WheelsPunchAndSmokeAQuarterSecondApart) {
     Cart* cart = MakePlayer(3);
     engine.time().timeScale = 0.5f;  // the delays count real time
     const double bought = Now();
-    upgrades->UpgradeSpeed();
+    upgrades->Purchase(UpgradeKind::Speed);
     std::vector<double> smoked(3, -1.0), punched(3, -1.0);
     for (int f = 0; f < 60; ++f) {
         Frames(1);
@@ -280,7 +280,7 @@ TEST_F(UpgradeFeedback, WheelsPunchAndSmokeAQuarterSecondApart) {
 TEST_F(UpgradeFeedback, TheSeatPunchesAfterAQuarterSecond) {
     Start(20);
     Cart* cart = MakePlayer(0);
-    upgrades->UpgradeHealth();
+    upgrades->Purchase(UpgradeKind::Health);
     Seconds(0.2f);
     EXPECT_EQ(cart->seat->transform().localScale(), Vec3(1.f));
     Seconds(0.15f);
@@ -300,7 +300,7 @@ TEST_F(UpgradeFeedback, InkDuringADrawingGrowsThePotAndFillsItOverASecond) {
     draw->Ink(20.f);
     gc->drawSystem = draw;
 
-    upgrades->UpgradeInk();
+    upgrades->Purchase(UpgradeKind::Ink);
     EXPECT_FLOAT_EQ(pot->maxValue, 22.f);
     EXPECT_FLOAT_EQ(draw->ink, 22.f);
     EXPECT_FLOAT_EQ(pot->value(), 20.f);

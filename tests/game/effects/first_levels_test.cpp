@@ -9,6 +9,7 @@
 #include "game/drawing/cart.h"
 #include "game/drawing/draw.h"
 #include "game/drawing/ghost_stroke.h"
+#include "game/drawing/stroke_plane.h"
 #include "game/drawing/piece.h"
 #include "game/effects/pulse.h"
 #include "game/flow/game_controller.h"
@@ -52,7 +53,7 @@ protected:
         return n;
     }
     Vec2 ScreenOf(Vec2 world) {
-        return Vec2(Camera::main()->WorldToScreenPoint(Vec3(world, Draw::kStrokeDepth)));
+        return StrokePlaneToScreen(*Camera::main(), world);
     }
 
     std::unique_ptr<testing::GameWorld> world;

@@ -173,6 +173,25 @@ TEST_F(HostBridge, AdNumCyclesThroughThreeValues) {
     }
 }
 
+TEST_F(HostBridge, EachScreenMessageCallsItsOwnHostMethodAndAdvancesAdNum) {
+    Bridge();
+    const std::pair<const char*, const char*> calls[] = {
+        {"CallSelectLevel", "OnSelectLevel"}, {"CallPause", "OnPause"},
+        {"CallGameOver", "OnGameOver"},       {"CallOpenShop", "OnOpenShop"},
+        {"CallBackMain", "OnBackMain"},       {"CallGameStart", "OnGameStart"},
+        {"CallFloatWindow", "OnFloatWindow"}};
+    int adNum = PlayerPrefs::GetInt("AdNum", 0);
+    for (const auto& [message, method] : calls) {
+        SCOPED_TRACE(message);
+        host->Clear();
+        Send(message, "");
+        EXPECT_EQ(host->Count(method), 1);
+        EXPECT_EQ(host->Calls().size(), 1u);
+        adNum = (adNum + 1) % 3;
+        EXPECT_EQ(PlayerPrefs::GetInt("AdNum", -1), adNum);
+    }
+}
+
 TEST_F(HostBridge, AutomaticOffersCountRealTimeEvenAtTimeScaleZero) {
     AndroidTool& tool = Bridge(/*testMode=*/false);
     Send("AdZiTanChestCallBack", "1");
