@@ -66,12 +66,29 @@ uint64_t Seed(const Options& o) {
            static_cast<uint64_t>(getpid());
 }
 
-void PrintFrameTimes(std::vector<double> ms) {
+double Percentile(std::vector<double>& v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * (v.size() - 1)))];
+}
+
+// `workMs` is each frame's time without the wait that keeps to the display's rate, `driverMs`
+// the part of it in GL (the draw calls, the copy to the window, the swap); the rest is ours
+// (update, physics, UI, building the draw lists).
+void PrintFrameTimes(std::vector<double> ms, std::vector<double> workMs,
+                     std::vector<double> driverMs) {
     if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * (ms.size() - 1)))]; };
+    const double p50 = Percentile(ms, 0.5), p90 = Percentile(ms, 0.9), p99 = Percentile(ms, 0.99);
     std::printf("frame time over %zu frames: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                ms.size(), at(0.5), at(0.9), at(0.99), ms.back());
+                ms.size(), p50, p90, p99, ms.back());
+    if (workMs.size() != driverMs.size() || workMs.empty()) return;
+    std::vector<double> ownMs(workMs.size());
+    for (size_t i = 0; i < workMs.size(); ++i) ownMs[i] = workMs[i] - driverMs[i];
+    const double w50 = Percentile(workMs, 0.5), w99 = Percentile(workMs, 0.99);
+    const double o50 = Percentile(ownMs, 0.5), o99 = Percentile(ownMs, 0.99);
+    std::printf(
+        "frame work: p50 %.2f ms, p99 %.2f ms; ours p50 %.2f ms, p99 %.2f ms; GL driver "
+        "p50 %.2f ms, p99 %.2f ms\n",
+        w50, w99, o50, o99, Percentile(driverMs, 0.5), Percentile(driverMs, 0.99));
 }
 
 // SIGTERM and SIGINT end the run as a quit would, so what was set reaches the disk. SDL keeps
@@ -161,7 +178,7 @@ private:
     int64_t frames_ = -1;
     int64_t frame_ = 0;
     int failedCode_ = 0;
-    std::vector<double> frameMs_;
+    std::vector<double> frameMs_, workMs_, driverMs_;
     // On the system clock, so that whoever started us can tell how long start-up took.
     std::chrono::system_clock::time_point firstFrame_{};
     std::chrono::steady_clock::time_point loopStart_, last_;
@@ -351,7 +368,9 @@ bool GameRun::Frame() {
     if (frames_ >= 0 && frame_ >= frames_) return false;
     if (stopSignalled) return false;
     if (desktop_) desktop_->BeforeFrame(engine);
+    const auto workStart = std::chrono::steady_clock::now();
     engine.Frame();
+    const auto workEnd = std::chrono::steady_clock::now();
     if (desktop_) desktop_->AfterFrame();
     if (!engine.failedSceneLoad().empty()) {
         std::cerr << "mossvale: " << engine.failedSceneLoad() << "\n";
@@ -363,6 +382,12 @@ bool GameRun::Frame() {
         const auto now = std::chrono::steady_clock::now();
         frameMs_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
         last_ = now;
+        if (renderer_ && !renderer_->headless()) {
+            const RenderStats& stats = renderer_->lastStats();
+            workMs_.push_back(
+                std::chrono::duration<double, std::milli>(workEnd - workStart).count());
+            driverMs_.push_back(1e3 * (stats.submitSeconds + stats.presentSeconds));
+        }
     }
     ++frame_;
     return true;
@@ -398,7 +423,7 @@ bool GameRun::WriteOutputs() {
 
 void GameRun::PrintMeasures() {
     if (options_.fpsReport) {
-        PrintFrameTimes(std::move(frameMs_));
+        PrintFrameTimes(std::move(frameMs_), std::move(workMs_), std::move(driverMs_));
         std::printf("first frame drawn at %.6f s since the epoch\n",
                     std::chrono::duration<double>(firstFrame_.time_since_epoch()).count());
     }

@@ -30,7 +30,8 @@ mossvale_web_library(SDL2::SDL2 LIBS SDL2 INCLUDES SDL2)
 mossvale_web_library(PkgConfig::SDL2TTF LIBS SDL2_ttf freetype INCLUDES SDL2 freetype2)
 mossvale_web_library(box2d::box2d LIBS box2d)
 mossvale_web_library(SQLite::SQLite3 LIBS sqlite3)
-mossvale_web_library(PkgConfig::SNDFILE LIBS sndfile)
+# libsndfile reads the music's Ogg Vorbis through the Xiph libraries it was built with.
+mossvale_web_library(PkgConfig::SNDFILE LIBS sndfile vorbisenc vorbis FLAC opus ogg)
 # Emscripten's OpenAL headers have the 1.1 names only; the audio code also names OpenAL Soft's
 # extensions (it asks for them at run time and finds them absent here), so it compiles against
 # Debian's OpenAL Soft headers, whose 1.1 part is what emscripten implements.

@@ -53,11 +53,10 @@ void FontAtlas::Close() {
     }
     font_ = nullptr;
     glyphs_.clear();
-    pixels_.clear();
+    levels_.clear();
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
-    dirtyMinY_ = kAtlasSize;
-    dirtyMaxY_ = 0;
+    dirty_ = {};
     fullWarned_ = false;
 }
 
@@ -87,8 +86,13 @@ bool FontAtlas::Open(std::string& error, const std::string& language) {
     language_ = language;
     lineSkip_ = TTF_FontLineSkip(font_);
     fontHeight_ = TTF_FontHeight(font_);
-    pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    levels_ = BlankMipChain(kAtlasSize, kAtlasSize, 1);
     return true;
+}
+
+const std::vector<uint8_t>& FontAtlas::pixels() const {
+    static const std::vector<uint8_t> none;
+    return levels_.empty() ? none : levels_[0].texels;
 }
 
 float FontAtlas::LineHeight(float pixelSize) const {
@@ -123,7 +127,7 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t c) {
             SDL_LockSurface(rgba);
             for (int row = 0; row < rgba->h; ++row) {
                 const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
-                uint8_t* dst = &pixels_[static_cast<size_t>(y + row) * kAtlasSize + x];
+                uint8_t* dst = &levels_[0].texels[static_cast<size_t>(y + row) * kAtlasSize + x];
                 for (int col = 0; col < rgba->w; ++col) dst[col] = src[col * 4 + 3];
             }
             SDL_UnlockSurface(rgba);
@@ -132,8 +136,10 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t c) {
             g.uvMin = Vec2(x, y) / static_cast<float>(kAtlasSize);
             g.uvMax = Vec2(x + rgba->w, y + rgba->h) / static_cast<float>(kAtlasSize);
             g.hasImage = true;
-            dirtyMinY_ = std::min(dirtyMinY_, y);
-            dirtyMaxY_ = std::max(dirtyMaxY_, y + rgba->h);
+            dirty_ = dirty_.empty() ? TexelRect{x, y, x + rgba->w, y + rgba->h}
+                                    : TexelRect{std::min(dirty_.x0, x), std::min(dirty_.y0, y),
+                                                std::max(dirty_.x1, x + rgba->w),
+                                                std::max(dirty_.y1, y + rgba->h)};
         } else if (rgba && !fullWarned_) {
             fullWarned_ = true;
             log::Warn("glyph atlas is full; some characters will not show");
@@ -220,51 +226,62 @@ std::vector<uint8_t> WhiteWithAlpha(const uint8_t* alpha, size_t count) {
     return out;
 }
 
+// The texels of `rect` in one level, packed row after row.
+std::vector<uint8_t> Cut(const MipLevel& level, const TexelRect& rect) {
+    const int w = rect.x1 - rect.x0;
+    std::vector<uint8_t> out(static_cast<size_t>(w) * (rect.y1 - rect.y0));
+    for (int y = rect.y0; y < rect.y1; ++y)
+        std::copy_n(&level.texels[static_cast<size_t>(y) * level.width + rect.x0], w,
+                    &out[static_cast<size_t>(y - rect.y0) * w]);
+    return out;
+}
+
 }  // namespace
 
 unsigned FontAtlas::Upload() {
     if (!font_) return 0;
-    if (!texture_) {
+    const bool fresh = texture_ == 0;
+    if (!fresh && dirty_.empty()) return texture_;
+    const std::vector<TexelRect> changed = UpdateMipChain(levels_, 1, dirty_);
+    dirty_ = {};
+    if (fresh) {
         GLuint t = 0;
         glGenTextures(1, &t);
         texture_ = t;
         glBindTexture(GL_TEXTURE_2D, t);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if constexpr (gl::kHasTextureSwizzle) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED,
-                         GL_UNSIGNED_BYTE, pixels_.data());
+            UploadMipChain(levels_, GL_R8, GL_RED);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         } else {
-            const auto rows = WhiteWithAlpha(pixels_.data(), pixels_.size());
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kAtlasSize, kAtlasSize, 0,
-                         GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, rows.data());
+            std::vector<MipLevel> pairs;
+            for (const MipLevel& level : levels_)
+                pairs.push_back({level.width, level.height,
+                                 WhiteWithAlpha(level.texels.data(), level.texels.size())});
+            UploadMipChain(pairs, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA);
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenerateMipmap(GL_TEXTURE_2D);
-        dirtyMinY_ = kAtlasSize;
-        dirtyMaxY_ = 0;
-    } else if (dirtyMaxY_ > dirtyMinY_) {
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const uint8_t* first = &pixels_[static_cast<size_t>(dirtyMinY_) * kAtlasSize];
-        const int rowCount = dirtyMaxY_ - dirtyMinY_;
+        return texture_;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t k = 0; k < changed.size(); ++k) {
+        const TexelRect& r = changed[k];
+        if (r.empty()) continue;
+        const auto texels = Cut(levels_[k], r);
         if constexpr (gl::kHasTextureSwizzle) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyMinY_, kAtlasSize, rowCount, GL_RED,
-                            GL_UNSIGNED_BYTE, first);
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(k), r.x0, r.y0, r.x1 - r.x0,
+                            r.y1 - r.y0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
         } else {
-            const auto rows = WhiteWithAlpha(first, static_cast<size_t>(rowCount) * kAtlasSize);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyMinY_, kAtlasSize, rowCount,
-                            GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, rows.data());
+            const auto pairs = WhiteWithAlpha(texels.data(), texels.size());
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(k), r.x0, r.y0, r.x1 - r.x0,
+                            r.y1 - r.y0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pairs.data());
         }
-        glGenerateMipmap(GL_TEXTURE_2D);
-        dirtyMinY_ = kAtlasSize;
-        dirtyMaxY_ = 0;
     }
     return texture_;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/mipmaps.h"
 
 #include <cstdint>
 #include <string>
@@ -54,13 +55,13 @@ public:
     // Height of one line at that pixel size.
     float LineHeight(float pixelSize) const;
 
-    // The GL texture (GL_R8 shown as white with alpha); sends new glyphs first. GL context
-    // required.
+    // The GL texture (GL_R8 shown as white with alpha); sends new glyphs first, only the
+    // rectangle they changed in each mipmap level. GL context required.
     unsigned Upload();
     // Deletes the GL texture while its context is still current; the next Upload makes it anew.
     void ReleaseTexture();
     // The atlas pixels (for tests): kAtlasSize² alpha bytes.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const;
 
 private:
     struct Glyph {
@@ -75,9 +76,9 @@ private:
     TTF_Font* font_ = nullptr;
     std::string language_;
     std::unordered_map<char32_t, Glyph> glyphs_;
-    std::vector<uint8_t> pixels_;
+    std::vector<MipLevel> levels_;  // the atlas and its mipmaps, kept to redo them in part
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
-    int dirtyMinY_ = kAtlasSize, dirtyMaxY_ = 0;
+    TexelRect dirty_;  // glyphs drawn into level 0 since the last Upload
     unsigned texture_ = 0;
     int lineSkip_ = 0, fontHeight_ = 0;
     bool fullWarned_ = false;

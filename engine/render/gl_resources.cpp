@@ -3,6 +3,7 @@
 #include "engine/data/resources.h"
 #include "engine/platform/gl.h"
 #include "engine/platform/log.h"
+#include "engine/render/mipmaps.h"
 
 #include <cstddef>
 
@@ -95,14 +96,12 @@ unsigned TextureCache::Upload(const PixelImage& image) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
+    UploadMipChain(MakeMipChain(image.rgba.data(), image.width, image.height, 4), GL_RGBA8,
+                   GL_RGBA);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
 
@@ -168,94 +167,6 @@ const GpuMesh& MeshCache::Get(const Mesh& mesh) {
     // Meshes are cached for the process (FindMesh), so the pointer stays a good key.
     keep_.push_back(FindMesh(mesh.name));
     return meshes_[&mesh] = g;
-}
-
-// The frame.
-
-FrameTarget::~FrameTarget() {
-    Release();
-}
-
-void FrameTarget::Release() {
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-    GLuint rbs[3] = {color_, depth_, resolveColor_};
-    glDeleteRenderbuffers(3, rbs);
-    fbo_ = resolveFbo_ = color_ = depth_ = resolveColor_ = 0;
-}
-
-bool FrameTarget::Make(int samples) {
-    Release();
-    glGenFramebuffers(1, &fbo_);
-    glGenRenderbuffers(1, &color_);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width_,
-                                     height_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
-    glGenFramebuffers(1, &resolveFbo_);
-    glGenRenderbuffers(1, &resolveColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
-    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    samples_ = samples;
-    return ok;
-}
-
-bool FrameTarget::Ensure(int width, int height, int wantedSamples) {
-    if (fbo_ && width == width_ && height == height_ && wantedSamples == wanted_) return true;
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
-    wanted_ = wantedSamples;
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    int samples = std::min(wantedSamples, static_cast<int>(maxSamples));
-    for (; samples > 0; samples /= 2)
-        if (Make(samples)) return true;
-    return Make(0);
-}
-
-void FrameTarget::Bind() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
-}
-
-void FrameTarget::BlitToScreen() const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-bool FrameTarget::Read(PixelImage& out) const {
-    if (!fbo_) return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    std::vector<uint8_t> raw(static_cast<size_t>(width_) * height_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // GL reads bottom row first; images are top row first.
-    out.width = width_;
-    out.height = height_;
-    out.rgba.resize(raw.size());
-    const size_t row = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(&raw[static_cast<size_t>(height_ - 1 - y) * row], row, &out.rgba[y * row]);
-    return true;
 }
 
 // Streaming.

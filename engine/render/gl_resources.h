@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's GL objects: the two shader programs, sprite textures by name, meshes on the
-// GPU, the multisampled frame it draws into, and the batch of textured triangles that sprites,
-// lines, particles and text share. Internal to engine/render; needs a current GL context.
+// GPU, and the batch of textured triangles that sprites, lines, particles and text share. Internal
+// to engine/render; needs a current GL context.
 
 #include "engine/core/math.h"
 #include "engine/render/image.h"
@@ -85,29 +85,6 @@ public:
 private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::vector<std::shared_ptr<const Mesh>> keep_;
-};
-
-// The frame drawn into: multisampled when the driver allows, resolved for the screen and for
-// read-back.
-class FrameTarget {
-public:
-    ~FrameTarget();
-    // (Re)makes the buffers for a size; false when GL refuses every sample count.
-    bool Ensure(int width, int height, int wantedSamples);
-    void Bind() const;
-    void BlitToScreen() const;
-    // The last frame's pixels, rows top to bottom.
-    bool Read(PixelImage& out) const;
-    int samples() const { return samples_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-private:
-    void Release();
-    bool Make(int samples);
-    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
-    unsigned resolveFbo_ = 0, resolveColor_ = 0;
-    int width_ = 0, height_ = 0, samples_ = 0, wanted_ = -1;
 };
 
 // A buffer of sprite vertices streamed each draw.

@@ -8,6 +8,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/driver_leaks.h"
 #include "engine/render/font_atlas.h"
+#include "engine/render/frame_target.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace mv {
 
@@ -119,6 +121,14 @@ struct RenderSystem::Impl {
 RenderSystem::RenderSystem(Engine& engine, Window* window, RenderOptions options)
     : engine_(engine), window_(window), options_(options) {
     if (!window_) return;
+    // For side-by-side measurements of the two ways: "multisample", "post" or "none".
+    if (const char* env = std::getenv("MOSSVALE_EDGE_SMOOTHING");
+        env && options_.smoothing == EdgeSmoothing::Auto) {
+        const std::string asked = env;
+        if (asked == "multisample") options_.smoothing = EdgeSmoothing::Multisample;
+        if (asked == "post") options_.smoothing = EdgeSmoothing::PostPass;
+        if (asked == "none") options_.smoothing = EdgeSmoothing::None;
+    }
     DriverLeakGuard guard;
     auto impl = std::make_unique<Impl>();
     std::string error;
@@ -167,6 +177,10 @@ int RenderSystem::msaaSamples() const {
     return impl_ ? impl_->frame.samples() : 0;
 }
 
+EdgeSmoothing RenderSystem::smoothing() const {
+    return impl_ ? impl_->frame.smoothing() : EdgeSmoothing::None;
+}
+
 FontAtlas* RenderSystem::font() {
     return impl_ && impl_->fontOk ? &impl_->font : nullptr;
 }
@@ -188,7 +202,7 @@ void RenderSystem::Render() {
     stats_.submitSeconds = Seconds(submitStart);
     overlay.Clear();
     if (topLayer_) {
-        impl_->frame.Bind();
+        impl_->frame.BindOverlay();
         topLayer_(impl_->width, impl_->height);
     }
 
@@ -200,8 +214,10 @@ void RenderSystem::Render() {
             log::Error("screenshot {}: {}", pendingScreenshot_, error);
         pendingScreenshot_.clear();
     }
+    const auto presentStart = std::chrono::steady_clock::now();
     impl_->frame.BlitToScreen();
     if (options_.present) window_->SwapBuffers();
+    stats_.presentSeconds = Seconds(presentStart);
 }
 
 void RenderSystem::Build() {
@@ -340,7 +356,7 @@ void RenderSystem::Build() {
 
 void RenderSystem::Submit() {
     Impl& r = *impl_;
-    r.frame.Ensure(r.width, r.height, options_.msaaSamples);
+    r.frame.Ensure(r.width, r.height, options_.smoothing, options_.msaaSamples);
     if (r.font.language() != TextCatalogue::language()) {
         // Another language may need another font: the atlas starts over.
         r.font.ReleaseTexture();
@@ -350,21 +366,25 @@ void RenderSystem::Submit() {
         if (!r.fontOk) log::Error("text will not show: {}", error);
     }
     if (r.fontOk) r.atlas = r.font.Upload();
-    r.frame.Bind();
+    r.frame.BindWorld();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
+    // One clear: to the first camera's colour when it clears to one (only the first can, Build
+    // drops the cameras a later one would hide), else to black.
+    const bool firstClears = r.passCount > 0 && r.passes[0].clear == CameraClearFlags::SolidColor;
+    const Color bg = firstClears ? r.passes[0].background : Color(0.f, 0.f, 0.f, 1.f);
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     for (int i = 0; i < r.passCount; ++i) {
         Impl::Pass& pass = r.passes[i];
-        if (pass.clear == CameraClearFlags::SolidColor) {
-            const Color& bg = pass.background;
-            glClearColor(bg.r, bg.g, bg.b, 1.f);
+        if (i > 0 && pass.clear == CameraClearFlags::SolidColor) {
+            const Color& c = pass.background;
+            glClearColor(c.r, c.g, c.b, 1.f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (pass.clear == CameraClearFlags::Depth) {
+        } else if (i > 0 && pass.clear == CameraClearFlags::Depth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         glEnable(GL_DEPTH_TEST);
@@ -394,6 +414,8 @@ void RenderSystem::Submit() {
         glDepthMask(GL_TRUE);
     }
 
+    r.frame.FinishWorld();
+    r.frame.BindOverlay();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     r.sprite.Use();

@@ -17,8 +17,17 @@ namespace mv {
 class FontAtlas;
 class Window;
 
+// How edges are smoothed (engine/render/frame_target.h tells why there are two ways).
+enum class EdgeSmoothing {
+    Auto,         // multisampling on hardware, the post pass on a software rasteriser
+    Multisample,  // msaaSamples, fewer when the driver offers fewer
+    PostPass,
+    None,
+};
+
 struct RenderOptions {
-    int msaaSamples = 4;  // fewer when the driver offers fewer; 0 for none
+    EdgeSmoothing smoothing = EdgeSmoothing::Auto;
+    int msaaSamples = 4;  // when multisampling; 0 for none
     // Swap buffers after drawing (off for benchmarks that only want the frame drawn).
     bool present = true;
 };
@@ -29,6 +38,8 @@ struct RenderStats {
     double buildSeconds = 0.0;
     // Handing it to GL, up to but without the swap (mostly the driver's time).
     double submitSeconds = 0.0;
+    // Copying the frame to the window and swapping (the driver's, waiting for the rasteriser).
+    double presentSeconds = 0.0;
     int cameras = 0;
     int meshDraws = 0;
     int batchVertices = 0;
@@ -52,6 +63,8 @@ public:
 
     const RenderStats& lastStats() const { return stats_; }
     int msaaSamples() const;
+    // How this frame's edges are smoothed (Auto resolved); None when headless.
+    EdgeSmoothing smoothing() const;
     // The text atlas (null when headless or the font could not be opened).
     FontAtlas* font();
     // Drawn over the finished frame, before it is saved or shown, with the frame's size in

@@ -178,6 +178,25 @@ async function playLevel(page) {
   }
   await page.touchscreen.touchEnd();
   await sleep(1500);
+  // The music is Ogg Vorbis, streamed: a source with several buffers queued, each holding sound
+  // the page's libsndfile decoded (none at all if it could not read Ogg).
+  const music = await page.evaluate(() => {
+    for (const c of Object.values(AL.contexts)) {
+      for (const s of Object.values(c.sources)) {
+        const queued = s.bufQueue.filter((b) => b.audioBuf);
+        if (queued.length < 2) continue;
+        const buf = queued[0].audioBuf, data = buf.getChannelData(0);
+        let peak = 0;
+        for (let i = 0; i < data.length; ++i) peak = Math.max(peak, Math.abs(data[i]));
+        return { buffers: queued.length, rate: buf.sampleRate, frames: buf.length, peak: +peak.toFixed(3) };
+      }
+    }
+    return null;
+  });
+  check(music && music.rate === 44100 && music.peak > 0.01,
+    `the music streams from Ogg Vorbis and is heard (${JSON.stringify(music)})`);
+  const unstreamed = page.logs.filter((l) => l.includes('cannot stream') || l.includes('cannot decode'));
+  check(unstreamed.length === 0, `every sound decodes ${unstreamed.join('; ')}`);
   const drawn = await state(page);
   const pieces = drawn.carts?.player?.pieces?.length ?? 0;
   check(pieces > 0, `the stroke became the player's cart (${pieces} pieces)`);
