@@ -364,6 +364,24 @@ void BM_CartRam(benchmark::State& state) {
 }
 BENCHMARK(BM_CartRam)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The two carts facing each other, in our world and in the hand-built compound one.
+std::unique_ptr<EngineWorld> OurTwoCarts(const CartDef& cart) {
+    auto ours = std::make_unique<EngineWorld>();
+    ours->Add(cart, {-14.f, 1.1f}, 9);
+    ours->Add(cart, {4.f, 1.1f}, 10);
+    ours->DriveCart(0, kDrive);
+    ours->DriveCart(1, -kDrive);
+    ours->Step();  // the first frame builds the groups; not a step to time
+    return ours;
+}
+
+std::unique_ptr<CompoundWorld> CompoundTwoCarts(const CartDef& cart) {
+    auto world = std::make_unique<CompoundWorld>();
+    world->Add(cart, b2Vec2(-14.f, 1.1f));
+    world->Add(cart, b2Vec2(4.f, 1.1f));
+    return world;
+}
+
 // The three worlds stepped in turn; each step timed on its own. The carts are built afresh every
 // 400 steps (8 s), so the run keeps seeing carts drive, meet and push.
 void BM_SideBySide(benchmark::State& state) {
@@ -373,18 +391,11 @@ void BM_SideBySide(benchmark::State& state) {
     std::unique_ptr<RawWorld> weld;
     int age = 0;
     auto build = [&] {
-        ours = std::make_unique<EngineWorld>();
-        ours->Add(cart, {-14.f, 1.1f}, 9);
-        ours->Add(cart, {4.f, 1.1f}, 10);
-        ours->DriveCart(0, kDrive);
-        ours->DriveCart(1, -kDrive);
-        compound = std::make_unique<CompoundWorld>();
-        compound->Add(cart, b2Vec2(-14.f, 1.1f));
-        compound->Add(cart, b2Vec2(4.f, 1.1f));
+        ours = OurTwoCarts(cart);
+        compound = CompoundTwoCarts(cart);
         weld = std::make_unique<RawWorld>();
         weld->Add(cart, b2Vec2(-14.f, 1.1f), -1);
         weld->Add(cart, b2Vec2(4.f, 1.1f), -2);
-        ours->Step();  // the first frame builds the groups; not a step to time
         age = 0;
     };
     build();
@@ -429,12 +440,7 @@ void BM_OursAlone(benchmark::State& state) {
     std::unique_ptr<EngineWorld> ours;
     int age = 0;
     auto build = [&] {
-        ours = std::make_unique<EngineWorld>();
-        ours->Add(cart, {-14.f, 1.1f}, 9);
-        ours->Add(cart, {4.f, 1.1f}, 10);
-        ours->DriveCart(0, kDrive);
-        ours->DriveCart(1, -kDrive);
-        ours->Step();
+        ours = OurTwoCarts(cart);
         age = 0;
     };
     build();
@@ -455,9 +461,7 @@ void BM_CompoundAlone(benchmark::State& state) {
     std::unique_ptr<CompoundWorld> world;
     int age = 0;
     auto build = [&] {
-        world = std::make_unique<CompoundWorld>();
-        world->Add(cart, b2Vec2(-14.f, 1.1f));
-        world->Add(cart, b2Vec2(4.f, 1.1f));
+        world = CompoundTwoCarts(cart);
         age = 0;
     };
     build();
