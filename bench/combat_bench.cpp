@@ -30,8 +30,7 @@ namespace {
 
 using namespace mv;
 
-const std::filesystem::path kAssets =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+const std::filesystem::path kAssets = MOSSVALE_SOURCE_ASSETS;
 
 // Holds every wheel and weapon to the seat, as the drawn frame does at the fight start.
 void HoldToSeat(Cart* cart) {

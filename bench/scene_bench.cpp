@@ -19,8 +19,7 @@
 
 namespace {
 
-const std::filesystem::path kAssets =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+const std::filesystem::path kAssets = MOSSVALE_SOURCE_ASSETS;
 
 // `cached`: opponent carts put in the template cache first, as a long session meets them.
 void ReloadGameScene(benchmark::State& state, int cached) {
