@@ -9,8 +9,8 @@
 #include "game/drawing/cart.h"
 #include "game/drawing/draw.h"
 #include "game/drawing/ghost_stroke.h"
-#include "game/drawing/stroke_plane.h"
 #include "game/drawing/piece.h"
+#include "game/drawing/stroke_plane.h"
 #include "game/effects/pulse.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
@@ -52,9 +52,7 @@ protected:
                 if (t->text == text) ++n;
         return n;
     }
-    Vec2 ScreenOf(Vec2 world) {
-        return StrokePlaneToScreen(*Camera::main(), world);
-    }
+    Vec2 ScreenOf(Vec2 world) { return StrokePlaneToScreen(*Camera::main(), world); }
 
     std::unique_ptr<testing::GameWorld> world;
     GameController* gc = nullptr;
