@@ -434,47 +434,37 @@ void BM_SideBySide(benchmark::State& state) {
 }
 BENCHMARK(BM_SideBySide)->UseManualTime()->MinTime(3.0)->Unit(benchmark::kMicrosecond);
 
-// Our world alone, as in SideBySide: for profiling our step without the others in the samples.
-void BM_OursAlone(benchmark::State& state) {
+// One world stepped alone, built afresh every 400 steps as in SideBySide, the rebuild untimed.
+template <class World>
+void StepAlone(benchmark::State& state, std::unique_ptr<World> (*make)(const CartDef&),
+               void (*step)(World&)) {
     const CartDef cart = MakeCart(2, 20);
-    std::unique_ptr<EngineWorld> ours;
+    std::unique_ptr<World> world = make(cart);
     int age = 0;
-    auto build = [&] {
-        ours = OurTwoCarts(cart);
-        age = 0;
-    };
-    build();
     for (auto _ : state) {
         if (++age == 400) {
             state.PauseTiming();
-            build();
+            world = make(cart);
+            age = 0;
             state.ResumeTiming();
         }
-        ours->Step();
+        step(*world);
     }
+}
+
+// Our world alone: for profiling our step without the others in the samples.
+void BM_OursAlone(benchmark::State& state) {
+    StepAlone<EngineWorld>(state, OurTwoCarts, [](EngineWorld& w) { w.Step(); });
 }
 BENCHMARK(BM_OursAlone)->Unit(benchmark::kMicrosecond);
 
 // The compound world alone, to set beside BM_OursAlone in a profile.
 void BM_CompoundAlone(benchmark::State& state) {
-    const CartDef cart = MakeCart(2, 20);
-    std::unique_ptr<CompoundWorld> world;
-    int age = 0;
-    auto build = [&] {
-        world = CompoundTwoCarts(cart);
-        age = 0;
-    };
-    build();
-    for (auto _ : state) {
-        if (++age == 400) {
-            state.PauseTiming();
-            build();
-            state.ResumeTiming();
-        }
-        world->Drive(0, kDrive);
-        world->Drive(1, -kDrive);
-        world->Step();
-    }
+    StepAlone<CompoundWorld>(state, CompoundTwoCarts, [](CompoundWorld& w) {
+        w.Drive(0, kDrive);
+        w.Drive(1, -kDrive);
+        w.Step();
+    });
 }
 BENCHMARK(BM_CompoundAlone)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace mv {
 
@@ -18,6 +19,14 @@ struct HttpResponse {
 };
 
 inline constexpr size_t kHttpMaxBodyBytes = 1 << 20;
+
+// A request that ended without a usable reply.
+inline HttpResponse HttpFailure(std::string error, std::string detail = {}) {
+    HttpResponse r;
+    r.error = std::move(error);
+    r.detail = std::move(detail);
+    return r;
+}
 
 // Runs once, when the request ends, on the worker thread (or on the caller's thread, before
 // StartHttpGet returns, when the request is refused before it is sent).

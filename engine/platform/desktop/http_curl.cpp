@@ -15,13 +15,6 @@
 namespace mv {
 namespace {
 
-HttpResponse Failure(std::string error, std::string detail = {}) {
-    HttpResponse r;
-    r.error = std::move(error);
-    r.detail = std::move(detail);
-    return r;
-}
-
 // Refuses anything but an absolute http or https URL before it reaches the network.
 std::string CheckUrl(const std::string& url) {
     if (url.empty()) return "no URL";
@@ -74,28 +67,28 @@ HttpResponse Outcome(Transfer& t, CURLcode code) {
             return r;
         }
         case CURLE_OPERATION_TIMEDOUT:
-            return Failure("timed out", detail);
+            return HttpFailure("timed out", detail);
         case CURLE_COULDNT_CONNECT: {
             long osError = 0;
             curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osError);
-            if (osError == ECONNREFUSED) return Failure("connection refused", detail);
+            if (osError == ECONNREFUSED) return HttpFailure("connection refused", detail);
             if (osError == ENETUNREACH || osError == EHOSTUNREACH) {
-                return Failure("network unreachable", detail);
+                return HttpFailure("network unreachable", detail);
             }
-            return Failure("could not connect", detail);
+            return HttpFailure("could not connect", detail);
         }
         case CURLE_COULDNT_RESOLVE_HOST:
-            return Failure("host not found", detail);
+            return HttpFailure("host not found", detail);
         case CURLE_WRITE_ERROR:
-            if (t.tooLarge) return Failure("reply too large", detail);
+            if (t.tooLarge) return HttpFailure("reply too large", detail);
             break;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CONNECT_ERROR:
-            return Failure("secure connection failed", detail);
+            return HttpFailure("secure connection failed", detail);
         default:
             break;
     }
-    return Failure(curl_easy_strerror(code), detail);
+    return HttpFailure(curl_easy_strerror(code), detail);
 }
 
 // One worker thread drives every request through a libcurl multi handle.
@@ -125,7 +118,7 @@ public:
                 return;
             }
         }
-        request->Finish(Failure("cancelled", "the HTTP client is shutting down"));
+        request->Finish(HttpFailure("cancelled", "the HTTP client is shutting down"));
     }
 
     void Shutdown() {
@@ -172,7 +165,8 @@ private:
             }
             curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
-        for (auto& t : active) End(*t, Failure("cancelled", "the HTTP client is shutting down"));
+        for (auto& t : active)
+            End(*t, HttpFailure("cancelled", "the HTTP client is shutting down"));
     }
 
     std::unique_ptr<Transfer> Begin(std::shared_ptr<HttpRequest> request) {
@@ -180,7 +174,7 @@ private:
         t->request = std::move(request);
         t->easy = curl_easy_init();
         if (!t->easy) {
-            t->request->Finish(Failure("out of memory"));
+            t->request->Finish(HttpFailure("out of memory"));
             return nullptr;
         }
         CURL* e = t->easy;
@@ -199,7 +193,7 @@ private:
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
         if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
             curl_easy_cleanup(e);
-            t->request->Finish(Failure("could not start the request"));
+            t->request->Finish(HttpFailure("could not start the request"));
             return nullptr;
         }
         return t;
@@ -241,9 +235,9 @@ std::shared_ptr<HttpRequest> StartHttpGet(std::string url, float timeoutSeconds,
     const std::string problem = CheckUrl(url);
     auto request = std::make_shared<HttpRequest>(std::move(url), timeoutMs, std::move(onDone));
     if (!problem.empty()) {
-        request->Finish(Failure(problem));
+        request->Finish(HttpFailure(problem));
     } else if (!validTimeout) {
-        request->Finish(Failure("invalid time-out"));
+        request->Finish(HttpFailure("invalid time-out"));
     } else {
         client.Start(request);
     }

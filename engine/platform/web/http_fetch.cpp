@@ -15,13 +15,6 @@
 namespace mv {
 namespace {
 
-HttpResponse Failure(std::string error, std::string detail = {}) {
-    HttpResponse r;
-    r.error = std::move(error);
-    r.detail = std::move(detail);
-    return r;
-}
-
 // Refuses anything but an absolute http or https URL with a host before it reaches the network.
 std::string CheckUrl(const std::string& url) {
     if (url.empty()) return "no URL";
@@ -51,12 +44,12 @@ std::set<Transfer*>& InFlight() {
 }
 
 HttpResponse Outcome(const emscripten_fetch_t* f, const Transfer& t, bool succeeded) {
-    if (f->numBytes > kHttpMaxBodyBytes) return Failure("reply too large");
+    if (f->numBytes > kHttpMaxBodyBytes) return HttpFailure("reply too large");
     if (f->status == 0) {
         const double elapsed = emscripten_get_now() - t.startedMs;
         if (!succeeded && elapsed + 5.0 >= static_cast<double>(t.request->timeoutMs()))
-            return Failure("timed out", f->statusText);
-        return Failure("could not connect", f->statusText);
+            return HttpFailure("timed out", f->statusText);
+        return HttpFailure("could not connect", f->statusText);
     }
     HttpResponse r;
     r.status = f->status;
@@ -95,11 +88,11 @@ std::shared_ptr<HttpRequest> StartHttpGet(std::string url, float timeoutSeconds,
     const std::string problem = CheckUrl(url);
     auto request = std::make_shared<HttpRequest>(std::move(url), timeoutMs, std::move(onDone));
     if (!problem.empty()) {
-        request->Finish(Failure(problem));
+        request->Finish(HttpFailure(problem));
         return request;
     }
     if (!validTimeout) {
-        request->Finish(Failure("invalid time-out"));
+        request->Finish(HttpFailure("invalid time-out"));
         return request;
     }
     auto* t = new Transfer{request, emscripten_get_now()};
@@ -115,7 +108,7 @@ std::shared_ptr<HttpRequest> StartHttpGet(std::string url, float timeoutSeconds,
     if (!emscripten_fetch(&attr, request->url().c_str())) {
         InFlight().erase(t);
         delete t;
-        request->Finish(Failure("could not start the request"));
+        request->Finish(HttpFailure("could not start the request"));
     }
     return request;
 }
@@ -125,7 +118,7 @@ void ShutdownHttp() {
     auto transfers = std::move(InFlight());
     InFlight().clear();
     for (Transfer* t : transfers)
-        t->request->Finish(Failure("cancelled", "the HTTP client is shutting down"));
+        t->request->Finish(HttpFailure("cancelled", "the HTTP client is shutting down"));
 }
 
 }  // namespace mv
