@@ -54,9 +54,12 @@ void FontAtlas::Close() {
     font_ = nullptr;
     glyphs_.clear();
     levels_.clear();
+    size_ = kStartSize;
+    ++generation_;
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     dirty_ = {};
+    grown_ = false;
     fullWarned_ = false;
 }
 
@@ -86,7 +89,7 @@ bool FontAtlas::Open(std::string& error, const std::string& language) {
     language_ = language;
     lineSkip_ = TTF_FontLineSkip(font_);
     fontHeight_ = TTF_FontHeight(font_);
-    levels_ = BlankMipChain(kAtlasSize, kAtlasSize, 1);
+    levels_ = BlankMipChain(size_, size_, 1);
     return true;
 }
 
@@ -100,17 +103,40 @@ float FontAtlas::LineHeight(float pixelSize) const {
 }
 
 bool FontAtlas::Pack(int w, int h, int& x, int& y) {
-    if (shelfX_ + w + 1 > kAtlasSize) {
-        shelfX_ = 1;
-        shelfY_ += shelfH_ + 1;
-        shelfH_ = 0;
+    for (;;) {
+        // The shelf goes on to the right after a growth, then the next starts below it.
+        if (shelfX_ + w + 1 > size_ && shelfX_ > 1) {
+            shelfX_ = 1;
+            shelfY_ += shelfH_ + 1;
+            shelfH_ = 0;
+        }
+        if (shelfY_ + h + 1 <= size_ && w + 2 <= size_) break;
+        if (size_ >= kMaxSize) return false;
+        Grow();
     }
-    if (shelfY_ + h + 1 > kAtlasSize || w + 2 > kAtlasSize) return false;
     x = shelfX_;
     y = shelfY_;
     shelfX_ += w + 1;
     shelfH_ = std::max(shelfH_, h);
     return true;
+}
+
+void FontAtlas::Grow() {
+    const int from = size_;
+    size_ *= 2;
+    std::vector<uint8_t> base(static_cast<size_t>(size_) * size_);
+    for (int y = 0; y < from; ++y)
+        std::copy_n(&levels_[0].texels[static_cast<size_t>(y) * from], from,
+                    &base[static_cast<size_t>(y) * size_]);
+    levels_ = MakeMipChain(base.data(), size_, size_, 1);
+    // Same texels, twice the side: every coordinate halves (exactly, in binary).
+    for (auto& [c, g] : glyphs_) {
+        g.uvMin *= 0.5f;
+        g.uvMax *= 0.5f;
+    }
+    dirty_ = {};
+    grown_ = true;
+    ++generation_;
 }
 
 const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t c) {
@@ -127,14 +153,14 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t c) {
             SDL_LockSurface(rgba);
             for (int row = 0; row < rgba->h; ++row) {
                 const auto* src = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
-                uint8_t* dst = &levels_[0].texels[static_cast<size_t>(y + row) * kAtlasSize + x];
+                uint8_t* dst = &levels_[0].texels[static_cast<size_t>(y + row) * size_ + x];
                 for (int col = 0; col < rgba->w; ++col) dst[col] = src[col * 4 + 3];
             }
             SDL_UnlockSurface(rgba);
             g.width = rgba->w;
             g.height = rgba->h;
-            g.uvMin = Vec2(x, y) / static_cast<float>(kAtlasSize);
-            g.uvMax = Vec2(x + rgba->w, y + rgba->h) / static_cast<float>(kAtlasSize);
+            g.uvMin = Vec2(x, y) / static_cast<float>(size_);
+            g.uvMax = Vec2(x + rgba->w, y + rgba->h) / static_cast<float>(size_);
             g.hasImage = true;
             dirty_ = dirty_.empty() ? TexelRect{x, y, x + rgba->w, y + rgba->h}
                                     : TexelRect{std::min(dirty_.x0, x), std::min(dirty_.y0, y),
@@ -241,14 +267,18 @@ std::vector<uint8_t> Cut(const MipLevel& level, const TexelRect& rect) {
 unsigned FontAtlas::Upload() {
     if (!font_) return 0;
     const bool fresh = texture_ == 0;
-    if (!fresh && dirty_.empty()) return texture_;
+    if (!fresh && !grown_ && dirty_.empty()) return texture_;
     const std::vector<TexelRect> changed = UpdateMipChain(levels_, 1, dirty_);
     dirty_ = {};
-    if (fresh) {
-        GLuint t = 0;
-        glGenTextures(1, &t);
-        texture_ = t;
-        glBindTexture(GL_TEXTURE_2D, t);
+    if (fresh || grown_) {
+        // A grown atlas keeps its texture's name: this frame's quads were batched with it.
+        grown_ = false;
+        if (fresh) {
+            GLuint t = 0;
+            glGenTextures(1, &t);
+            texture_ = t;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture_);
         if constexpr (gl::kHasTextureSwizzle) {
             UploadMipChain(levels_, GL_R8, GL_RED);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);

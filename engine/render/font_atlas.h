@@ -32,7 +32,10 @@ std::u32string DecodeUtf8(const std::string& text);
 
 class FontAtlas {
 public:
-    static constexpr int kAtlasSize = 2048;
+    // The atlas starts small and doubles when full (an English session fills a fraction of
+    // the largest, whose texture and the copy kept beside it came to 11 MB).
+    static constexpr int kStartSize = 512;
+    static constexpr int kMaxSize = 2048;
     static constexpr int kBasePixels = 48;
 
     FontAtlas() = default;
@@ -60,8 +63,13 @@ public:
     unsigned Upload();
     // Deletes the GL texture while its context is still current; the next Upload makes it anew.
     void ReleaseTexture();
-    // The atlas pixels (for tests): kAtlasSize² alpha bytes.
+    // The atlas pixels (for tests): size()² alpha bytes.
     const std::vector<uint8_t>& pixels() const;
+    // The atlas's side in texels.
+    int size() const { return size_; }
+    // Changes when the atlas grows: the glyphs keep their texels, but quads laid out before
+    // point at the wrong place and must be laid out again.
+    int generation() const { return generation_; }
 
 private:
     struct Glyph {
@@ -72,13 +80,17 @@ private:
     };
     const Glyph& GetGlyph(char32_t c);
     bool Pack(int w, int h, int& x, int& y);
+    void Grow();
 
     TTF_Font* font_ = nullptr;
     std::string language_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::vector<MipLevel> levels_;  // the atlas and its mipmaps, kept to redo them in part
+    int size_ = kStartSize;
+    int generation_ = 0;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
-    TexelRect dirty_;  // glyphs drawn into level 0 since the last Upload
+    TexelRect dirty_;     // glyphs drawn into level 0 since the last Upload
+    bool grown_ = false;  // since the last Upload: the texture is made anew at the new size
     unsigned texture_ = 0;
     int lineSkip_ = 0, fontHeight_ = 0;
     bool fullWarned_ = false;

@@ -136,7 +136,7 @@ bool FrameTarget::MakePostPass() {
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     samples_ = 0;
-    made_ = ok && MakeOutput();
+    made_ = ok;
     return made_;
 }
 
@@ -176,7 +176,8 @@ void FrameTarget::BindWorld() const {
 
 void FrameTarget::FinishWorld() {
     if (!worldIsTexture_) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+    // Straight into the window: a frame of its own would cost one more full-screen copy.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -192,12 +193,13 @@ void FrameTarget::FinishWorld() {
 }
 
 void FrameTarget::BindOverlay() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, worldIsTexture_ ? outFbo_ : worldFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, worldIsTexture_ ? 0 : worldFbo_);
     glViewport(0, 0, width_, height_);
 }
 
 void FrameTarget::BlitToScreen() const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, worldIsTexture_ ? outFbo_ : worldFbo_);
+    if (worldIsTexture_) return;  // the pass and the overlay drew into the window itself
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, worldFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
@@ -213,7 +215,9 @@ bool FrameTarget::Read(PixelImage& out) const {
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
+    // The window's own buffer keeps the post pass's frame: llvmpipe and the other software
+    // rasterisers copy their back buffer out on a swap and leave it as it was.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, worldIsTexture_ ? 0 : outFbo_);
     std::vector<uint8_t> raw(static_cast<size_t>(width_) * height_ * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());

@@ -3,8 +3,8 @@
 // - multisampling, resolved for the screen and for read-back, where the GPU does it in hardware;
 // - a post pass (FXAA-like: blend across an edge found by its contrast) where GL runs on the
 //   CPU (llvmpipe, SwiftShader), which shades every sample of a multisampled frame and spent
-//   more on that than on the rest of the frame. Only the world goes through the pass: the
-//   overlay's text and panels are drawn sharp after it.
+//   more on that than on the rest of the frame. Only the world goes through the pass, which
+//   draws into the window itself: the overlay's text and panels are drawn sharp after it.
 // Internal to engine/render; needs a current GL context.
 
 #include "engine/render/gl_resources.h"
@@ -45,7 +45,7 @@ private:
     // The multisampled world and overlay, or the world's texture for the post pass.
     unsigned worldFbo_ = 0, worldColor_ = 0, worldDepth_ = 0;
     bool worldIsTexture_ = false;
-    // The finished frame: the multisampled one resolved, or the post pass's result.
+    // The multisampled frame resolved, for read-back (the post pass draws into the window).
     unsigned outFbo_ = 0, outColor_ = 0;
     ShaderProgram smooth_;
     int smoothFrame_ = -1;

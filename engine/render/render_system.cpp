@@ -192,7 +192,11 @@ void RenderSystem::Render() {
         return;
     }
     const auto start = std::chrono::steady_clock::now();
+    const int atlasGeneration = impl_->font.generation();
     Build();
+    // The glyph atlas grew while the text was laid out: what came before the growth points at
+    // the wrong texels. Laid out again, every glyph is already there.
+    if (impl_->font.generation() != atlasGeneration) Build();
     stats_.buildSeconds = Seconds(start);
     const auto submitStart = std::chrono::steady_clock::now();
     {

@@ -6,6 +6,7 @@
 #include "engine/data/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/font_atlas.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
@@ -277,6 +278,43 @@ TEST_F(ScreenshotTest, PngSpritesAndTextMeshesShowTheRightWayRound) {
     ASSERT_TRUE(render->ReadFrame(img));
     EXPECT_TRUE(Near(quadrant(-1, 1), {0, 255, 0})) << "flipped " << Show(quadrant(-1, 1));
     Resources::SetRoot(oldRoot);
+}
+
+// Text laid out before the glyph atlas grows in the same frame still shows its own glyphs.
+TEST_F(ScreenshotTest, TextKeepsItsLooksWhenTheAtlasGrowsMidFrame) {
+    GameObject* camObj = engine.CreateGameObject("Cam");
+    camObj->transform().SetPosition({0, 0, -10});
+    camObj->AddComponent<Camera>()->backgroundColor = Color::Black();
+    auto label = [](const std::string& text, Vec2 center, float size) {
+        OverlayText t;
+        t.center = center;
+        t.size = {520.f, 400.f};
+        t.text = text;
+        t.fontSize = size;
+        t.wrap = true;
+        t.color = Color::White();
+        OverlayDrawList::Current().Add(t);
+    };
+    auto top = [](const PixelImage& img) {
+        return std::vector<uint8_t>(img.rgba.begin(), img.rgba.begin() + img.width * 4 * 200);
+    };
+    label("等级 3", {270.f, 860.f}, 64.f);
+    engine.Frame();
+    PixelImage before;
+    ASSERT_TRUE(render->ReadFrame(before));
+
+    std::string many;  // more different characters than the first atlas holds
+    for (char32_t c = 0x4E00; c < 0x4E00 + 400; ++c)
+        many += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (c & 0x3F))};
+    const int size = render->font()->size();
+    label("等级 3", {270.f, 860.f}, 64.f);
+    label(many, {270.f, 300.f}, 12.f);
+    engine.Frame();
+    ASSERT_GT(render->font()->size(), size);
+    PixelImage after;
+    ASSERT_TRUE(render->ReadFrame(after));
+    EXPECT_TRUE(top(after) == top(before)) << "the label drawn before the growth changed";
 }
 
 TEST(HeadlessRenderTest, NoWindowDrawsNothingAndClearsTheOverlay) {

@@ -35,14 +35,13 @@ TEST_F(TextLayoutTest, ChineseGlyphsHaveInkInTheAtlas) {
     font.Layout("等级 3", 40.f, Vec2(0.f), TextAnchor::MiddleCenter, false, quads);
     ASSERT_EQ(quads.size(), 3u);  // the space has no picture
     for (const auto& q : quads) {
-        const int x0 = static_cast<int>(q.uvMin.x * FontAtlas::kAtlasSize),
-                  x1 = static_cast<int>(q.uvMax.x * FontAtlas::kAtlasSize),
-                  y0 = static_cast<int>(q.uvMin.y * FontAtlas::kAtlasSize),
-                  y1 = static_cast<int>(q.uvMax.y * FontAtlas::kAtlasSize);
+        const int size = font.size();
+        const int x0 = static_cast<int>(q.uvMin.x * size), x1 = static_cast<int>(q.uvMax.x * size),
+                  y0 = static_cast<int>(q.uvMin.y * size), y1 = static_cast<int>(q.uvMax.y * size);
         int ink = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                ink += font.pixels()[static_cast<size_t>(y) * FontAtlas::kAtlasSize + x] > 128;
+                ink += font.pixels()[static_cast<size_t>(y) * size + x] > 128;
         EXPECT_GT(ink, 20);
     }
     // Chinese characters are about as wide as the size; "3" is narrower.
@@ -92,6 +91,44 @@ TEST_F(TextLayoutTest, WrapBreaksAtSpacesOrBetweenChineseCharacters) {
     font.Layout("one two three four", 30.f, Vec2(120.f, 0.f), TextAnchor::UpperLeft, false, quads);
     const Box b = Bounds(quads);
     EXPECT_GT(b.max.x - b.min.x, 150.f) << "no wrap: one long line";
+}
+
+// Three-byte UTF-8 of a code point of the Chinese block.
+std::string Utf8Of(char32_t c) {
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+TEST_F(TextLayoutTest, AFullAtlasGrowsAndItsGlyphsKeepTheirInk) {
+    auto texels = [&](const GlyphQuad& q) {
+        const int size = font.size();
+        std::vector<uint8_t> out;
+        for (int y = static_cast<int>(q.uvMin.y * size); y < static_cast<int>(q.uvMax.y * size);
+             ++y)
+            for (int x = static_cast<int>(q.uvMin.x * size); x < static_cast<int>(q.uvMax.x * size);
+                 ++x)
+                out.push_back(font.pixels()[static_cast<size_t>(y) * size + x]);
+        return out;
+    };
+    std::vector<GlyphQuad> first;
+    font.Layout("等", 40.f, Vec2(0.f), TextAnchor::MiddleCenter, false, first);
+    ASSERT_EQ(first.size(), 1u);
+    const std::vector<uint8_t> before = texels(first[0]);
+    const int size = font.size(), generation = font.generation();
+    EXPECT_EQ(size, FontAtlas::kStartSize);
+
+    std::vector<GlyphQuad> more;
+    for (char32_t c = 0x4E00; font.size() == size && c < 0x4E00 + 1000; ++c)
+        font.Layout(Utf8Of(c), 40.f, Vec2(0.f), TextAnchor::MiddleCenter, false, more);
+    ASSERT_EQ(font.size(), 2 * size) << "a few hundred characters fill the first atlas";
+    EXPECT_NE(font.generation(), generation);
+    EXPECT_EQ(font.pixels().size(), static_cast<size_t>(4 * size * size));
+
+    std::vector<GlyphQuad> again;
+    font.Layout("等", 40.f, Vec2(0.f), TextAnchor::MiddleCenter, false, again);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].uvMin, first[0].uvMin * 0.5f);
+    EXPECT_EQ(texels(again[0]), before) << "the glyph's texels moved with the growth";
 }
 
 TEST(Utf8Test, DecodesAndReplacesBadBytes) {
