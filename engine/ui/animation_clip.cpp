@@ -1,5 +1,6 @@
 #include "engine/ui/animation_clip.h"
 
+#include "engine/core/field_traits.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -51,7 +52,7 @@ template struct AnimationTrack<bool>;
 AnimationClip AnimationClip::Parse(const nlohmann::json& j) {
     if (!j.is_object()) throw ContentError("a clip must be an object, got " + JsonTypeName(j));
     AnimationClip c;
-    c.source = j;
+    c.source = std::make_shared<const nlohmann::json>(j);
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "name" && it.key() != "length" && it.key() != "loop" && it.key() != "keys")
             throw ContentError("unknown clip key \"" + it.key() + "\"");
@@ -116,6 +117,15 @@ void AnimationClip::Apply(GameObject& object, float t) const {
     // Last: deactivating the object ends the clip's hold on it. Unlike the other properties the
     // flag is left alone before its first key, so a clip can end by hiding its object.
     if (!active.empty() && t >= active.keys.front().first) object.SetActive(active.Sample(t));
+}
+
+nlohmann::json FieldTraits<AnimationClip>::Save(const AnimationClip& c, FieldSaveContext&) {
+    return c.source ? *c.source : nlohmann::json();
+}
+
+void FieldTraits<AnimationClip>::Load(AnimationClip& c, const nlohmann::json& j,
+                                      FieldLoadContext&) {
+    c = AnimationClip::Parse(j);
 }
 
 }  // namespace mv

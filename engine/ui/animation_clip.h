@@ -14,9 +14,10 @@
 // its first key. The clip lasts until its
 // last key unless "length" says otherwise.
 
-#include "engine/core/field_traits.h"
+#include "engine/core/field_context.h"
 #include "engine/core/math.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ struct AnimationClip {
     AnimationTrack<Vec3> scale, position, rotation;  // rotation: Euler degrees
     AnimationTrack<float> alpha;
     AnimationTrack<bool> active;  // steps: the last key at or before t
-    nlohmann::json source;        // as written, for saving
+    // As written, for saving; shared by copies (it is never changed).
+    std::shared_ptr<const nlohmann::json> source;
 
     // Throws ContentError naming the bad key.
     static AnimationClip Parse(const nlohmann::json& j);
@@ -50,10 +52,8 @@ struct AnimationClip {
 
 template <>
 struct FieldTraits<AnimationClip> {
-    static nlohmann::json Save(const AnimationClip& c, FieldSaveContext&) { return c.source; }
-    static void Load(AnimationClip& c, const nlohmann::json& j, FieldLoadContext&) {
-        c = AnimationClip::Parse(j);
-    }
+    static nlohmann::json Save(const AnimationClip& c, FieldSaveContext&);
+    static void Load(AnimationClip& c, const nlohmann::json& j, FieldLoadContext&);
     static void Copy(const AnimationClip& from, AnimationClip& to, const FieldRemap&) { to = from; }
 };
 

@@ -4,6 +4,8 @@
 #include "engine/core/game_object.h"
 #include "engine/platform/log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <fstream>
 #include <map>

@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/core/field_traits.h"
+
 #include <array>
 
 namespace mv {
@@ -14,6 +16,10 @@ constexpr std::array<const char*, 9> kAnchorNames = {
 const char* TextAnchorName(TextAnchor a) {
     const auto i = static_cast<size_t>(a);
     return i < kAnchorNames.size() ? kAnchorNames[i] : "MiddleCenter";
+}
+
+nlohmann::json FieldTraits<TextAnchor>::Save(const TextAnchor& a, FieldSaveContext&) {
+    return TextAnchorName(a);
 }
 
 void FieldTraits<TextAnchor>::Load(TextAnchor& a, const nlohmann::json& j, FieldLoadContext&) {

@@ -4,7 +4,7 @@
 // where it is transparent; a disabled graphic neither draws nor takes hits.
 
 #include "engine/core/component.h"
-#include "engine/core/field_traits.h"
+#include "engine/core/field_context.h"
 #include "engine/core/math.h"
 #include "engine/render/draw2d.h"
 
@@ -50,7 +50,7 @@ const char* TextAnchorName(TextAnchor a);
 // Alignments by name ("MiddleCenter", "UpperLeft", ...) or by number.
 template <>
 struct FieldTraits<TextAnchor> {
-    static nlohmann::json Save(const TextAnchor& a, FieldSaveContext&) { return TextAnchorName(a); }
+    static nlohmann::json Save(const TextAnchor& a, FieldSaveContext&);
     static void Load(TextAnchor& a, const nlohmann::json& j, FieldLoadContext&);
     static void Copy(const TextAnchor& from, TextAnchor& to, const FieldRemap&) { to = from; }
 };

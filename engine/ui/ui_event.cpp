@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/field_traits.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/log.h"
@@ -129,6 +130,18 @@ void FieldTraits<UiCall>::Copy(const UiCall& from, UiCall& to, const FieldRemap&
     to.targetType = from.targetType;
     to.operation = from.operation;
     to.argument = from.argument;
+}
+
+nlohmann::json FieldTraits<UiEvent>::Save(const UiEvent& e, FieldSaveContext& ctx) {
+    return FieldTraits<std::vector<UiCall>>::Save(e.calls, ctx);
+}
+
+void FieldTraits<UiEvent>::Load(UiEvent& e, const nlohmann::json& j, FieldLoadContext& ctx) {
+    FieldTraits<std::vector<UiCall>>::Load(e.calls, j, ctx);
+}
+
+void FieldTraits<UiEvent>::Copy(const UiEvent& from, UiEvent& to, const FieldRemap& remap) {
+    FieldTraits<std::vector<UiCall>>::Copy(from.calls, to.calls, remap);
 }
 
 }  // namespace mv

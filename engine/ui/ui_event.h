@@ -15,7 +15,7 @@
 // instead of a target: {"targetType": "GameController", "operation": "StartFight"} calls the
 // live (active) component of that type found when the call runs; none found is logged.
 
-#include "engine/core/field_traits.h"
+#include "engine/core/field_context.h"
 #include "engine/core/ref.h"
 
 #include <cstdint>
@@ -73,15 +73,9 @@ struct FieldTraits<UiCall> {
 // Only the bound calls are content; listeners belong to the code that added them.
 template <>
 struct FieldTraits<UiEvent> {
-    static nlohmann::json Save(const UiEvent& e, FieldSaveContext& ctx) {
-        return FieldTraits<std::vector<UiCall>>::Save(e.calls, ctx);
-    }
-    static void Load(UiEvent& e, const nlohmann::json& j, FieldLoadContext& ctx) {
-        FieldTraits<std::vector<UiCall>>::Load(e.calls, j, ctx);
-    }
-    static void Copy(const UiEvent& from, UiEvent& to, const FieldRemap& remap) {
-        FieldTraits<std::vector<UiCall>>::Copy(from.calls, to.calls, remap);
-    }
+    static nlohmann::json Save(const UiEvent& e, FieldSaveContext& ctx);
+    static void Load(UiEvent& e, const nlohmann::json& j, FieldLoadContext& ctx);
+    static void Copy(const UiEvent& from, UiEvent& to, const FieldRemap& remap);
 };
 
 }  // namespace mv

@@ -6,6 +6,8 @@
 #include "engine/ui/ui_event.h"
 #include "engine/ui/ui_factory.h"
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
