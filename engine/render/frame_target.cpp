@@ -169,13 +169,14 @@ bool FrameTarget::Ensure(int width, int height, EdgeSmoothing smoothing, int wan
     return MakeMultisampled(0);
 }
 
-void FrameTarget::BindWorld() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+void FrameTarget::BindWorld(bool empty) {
+    worldEmpty_ = empty && worldIsTexture_;
+    glBindFramebuffer(GL_FRAMEBUFFER, worldEmpty_ ? 0 : worldFbo_);
     glViewport(0, 0, width_, height_);
 }
 
 void FrameTarget::FinishWorld() {
-    if (!worldIsTexture_) return;
+    if (!worldIsTexture_ || worldEmpty_) return;
     // Straight into the window: a frame of its own would cost one more full-screen copy.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);

@@ -23,8 +23,9 @@ public:
     ~FrameTarget();
     // (Re)makes the buffers for a size; false when GL refuses them (then drawing goes nowhere).
     bool Ensure(int width, int height, EdgeSmoothing smoothing, int wantedSamples);
-    // Where the cameras draw (with a depth buffer).
-    void BindWorld() const;
+    // Where the cameras draw (with a depth buffer). A world with nothing in it but its clear is
+    // cleared where the overlay goes: the post pass would give the same pixels back.
+    void BindWorld(bool empty);
     // Ends the world: after it the overlay and what goes over it draw into the bound frame.
     void FinishWorld();
     void BindOverlay() const;
@@ -45,6 +46,7 @@ private:
     // The multisampled world and overlay, or the world's texture for the post pass.
     unsigned worldFbo_ = 0, worldColor_ = 0, worldDepth_ = 0;
     bool worldIsTexture_ = false;
+    bool worldEmpty_ = false;
     // The multisampled frame resolved, for read-back (the post pass draws into the window).
     unsigned outFbo_ = 0, outColor_ = 0;
     ShaderProgram smooth_;

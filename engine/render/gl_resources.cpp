@@ -113,18 +113,18 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::Init() {
-    for (const char* name : {"white", "circle", "roundrect", "ring", "star", "heart", "triangle"}) {
-        PixelImage img;
-        MakeBuiltinSprite(name, std::string(name) == "white" ? 4 : 128, img);
-        textures_[name] = Upload(img);
-    }
-    white_ = textures_["white"];
+    PixelImage img;
+    MakeBuiltinSprite("white", 4, img);
+    white_ = textures_["white"] = Upload(img);
 }
 
 unsigned TextureCache::Get(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
     if (name.empty()) return white_;
     if (missing_.count(name)) return white_;
+    // The other built-ins when first drawn: making them all took a tenth of the time to the
+    // first frame, which shows none of them.
+    if (PixelImage img; MakeBuiltinSprite(name, 128, img)) return textures_[name] = Upload(img);
     if (auto path = Resources::FileFor("Sprites/" + name, ".png")) {
         PixelImage img;
         std::string error;
@@ -135,38 +135,6 @@ unsigned TextureCache::Get(const std::string& name) {
     }
     missing_.insert(name);
     return white_;
-}
-
-// Meshes.
-
-MeshCache::~MeshCache() {
-    for (auto& [m, g] : meshes_) {
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteVertexArrays(1, &g.vao);
-    }
-}
-
-const GpuMesh& MeshCache::Get(const Mesh& mesh) {
-    if (auto it = meshes_.find(&mesh); it != meshes_.end()) return it->second;
-    GpuMesh g;
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                 mesh.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glBindVertexArray(0);
-    g.count = static_cast<int>(mesh.vertices.size());
-    // Meshes are cached for the process (FindMesh), so the pointer stays a good key.
-    keep_.push_back(FindMesh(mesh.name));
-    return meshes_[&mesh] = g;
 }
 
 // Streaming.
@@ -193,19 +161,40 @@ void StreamBuffer::Init() {
     glBindVertexArray(0);
 }
 
-void StreamBuffer::Draw(const SpriteBatch& batch, int samplerUnit) {
-    if (batch.vertices.empty()) return;
+void StreamBuffer::InitLit() {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const size_t bytes = batch.vertices.size() * sizeof(SpriteVertex);
-    if (bytes > capacity_) {
-        capacity_ = std::max(bytes, capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for the last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices.data());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          reinterpret_cast<void*>(offsetof(LitVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          reinterpret_cast<void*>(offsetof(LitVertex, color)));
+    glBindVertexArray(0);
+}
+
+void StreamBuffer::Send(const void* data, size_t bytes) {
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // Orphans the old storage (a growth makes it anew anyway) so the driver need not wait for
+    // the last frame's draws.
+    if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void StreamBuffer::Draw(const std::vector<LitVertex>& vertices) {
+    if (vertices.empty()) return;
+    Send(vertices.data(), vertices.size() * sizeof(LitVertex));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    glBindVertexArray(0);
+}
+
+void StreamBuffer::Draw(const SpriteBatch& batch, int samplerUnit) {
+    if (batch.vertices.empty()) return;
+    Send(batch.vertices.data(), batch.vertices.size() * sizeof(SpriteVertex));
     glActiveTexture(GL_TEXTURE0 + samplerUnit);
     for (const auto& run : batch.runs) {
         glBindTexture(GL_TEXTURE_2D, run.texture);

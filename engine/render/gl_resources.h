@@ -1,7 +1,8 @@
 #pragma once
-// The renderer's GL objects: the two shader programs, sprite textures by name, meshes on the
-// GPU, and the batch of textured triangles that sprites, lines, particles and text share. Internal
-// to engine/render; needs a current GL context.
+// The renderer's GL objects: the two shader programs, sprite textures by name, and the two
+// batches streamed each frame: the lit triangles of every mesh, and the textured triangles that
+// sprites, lines, particles and text share. Internal to engine/render; needs a current GL
+// context.
 
 #include "engine/core/math.h"
 #include "engine/render/image.h"
@@ -57,15 +58,16 @@ private:
     unsigned program_ = 0;
 };
 
-struct GpuMesh {
-    unsigned vao = 0, vbo = 0;
-    int count = 0;
+// A mesh's corner placed in the world, with its face's colour under the light.
+struct LitVertex {
+    Vec3 position;
+    Vec4 color;
 };
 
 class TextureCache {
 public:
     ~TextureCache();
-    void Init();  // makes the built-in sprites
+    void Init();  // makes "white"; the other built-in sprites are made when first asked for
     // The texture of a sprite name; "white" for unknown names (logged once per name).
     unsigned Get(const std::string& name);
     unsigned white() const { return white_; }
@@ -77,24 +79,19 @@ private:
     unsigned white_ = 0;
 };
 
-class MeshCache {
-public:
-    ~MeshCache();
-    const GpuMesh& Get(const Mesh& mesh);
-
-private:
-    std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::vector<std::shared_ptr<const Mesh>> keep_;
-};
-
-// A buffer of sprite vertices streamed each draw.
+// A buffer of vertices streamed each draw.
 class StreamBuffer {
 public:
     ~StreamBuffer();
-    void Init();
+    void Init();     // for sprite vertices
+    void InitLit();  // for lit vertices
     void Draw(const SpriteBatch& batch, int samplerUnit = 0);
+    // All the meshes of a camera in one draw: a software GL spends more on each draw's set-up
+    // than on the few triangles most of them have.
+    void Draw(const std::vector<LitVertex>& vertices);
 
 private:
+    void Send(const void* data, size_t bytes);
     unsigned vao_ = 0, vbo_ = 0;
     size_t capacity_ = 0;
 };

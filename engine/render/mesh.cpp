@@ -106,21 +106,54 @@ Mesh MakeBoxMesh() {
 }
 
 Mesh MakeCylinderMesh(int segments) {
-    return Lathe("cylinder", {{-1.f, 0.f}, {-1.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.f}}, segments);
+    Mesh m = Lathe("cylinder", {{-1.f, 0.f}, {-1.f, 0.5f}, {1.f, 0.5f}, {1.f, 0.f}}, segments);
+    m.segments = segments;
+    return m;
 }
 
 Mesh MakeSphereMesh(int segments, int rings) {
     auto rows = HemisphereRows(rings / 2, 0.5f, 0.f, false);
     auto top = HemisphereRows(rings / 2, 0.5f, 0.f, true);
     rows.insert(rows.end(), top.begin() + 1, top.end());
-    return Lathe("sphere", rows, segments);
+    Mesh m = Lathe("sphere", rows, segments);
+    m.segments = segments;
+    return m;
 }
 
 Mesh MakeCapsuleMesh(int segments, int rings) {
     auto rows = HemisphereRows(rings, 0.5f, -0.5f, false);
     auto top = HemisphereRows(rings, 0.5f, 0.5f, true);
     rows.insert(rows.end(), top.begin(), top.end());
-    return Lathe("capsule", rows, segments);
+    Mesh m = Lathe("capsule", rows, segments);
+    m.segments = segments;
+    return m;
+}
+
+const Mesh& MeshForSize(const Mesh& mesh, float pixelsAcross) {
+    if (mesh.segments == 0) return mesh;
+    // The full 24 segments are 2 pixels long around the widest part at 15 pixels across.
+    constexpr float kFacetPixels = 2.f;
+    int segments = 0;
+    for (int s : {8, 12, 16})
+        if (3.14159265f * pixelsAcross / static_cast<float>(s) <= kFacetPixels) {
+            segments = s;
+            break;
+        }
+    if (segments == 0 || segments >= mesh.segments) return mesh;
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, int>, std::unique_ptr<const Mesh>> coarser;
+    std::lock_guard lock(mutex);
+    auto& slot = coarser[{mesh.name, segments}];
+    if (!slot) {
+        // Rings in the full meshes' proportion to the segments.
+        if (mesh.name == "sphere")
+            slot = std::make_unique<Mesh>(MakeSphereMesh(segments, 2 * ((segments + 2) / 3)));
+        else if (mesh.name == "capsule")
+            slot = std::make_unique<Mesh>(MakeCapsuleMesh(segments, std::max(2, segments / 3)));
+        else
+            slot = std::make_unique<Mesh>(MakeCylinderMesh(segments));
+    }
+    return *slot;
 }
 
 Mesh MakeQuadMesh() {

@@ -24,6 +24,7 @@ struct Mesh {
     std::string name;
     std::vector<MeshVertex> vertices;  // three per triangle
     Vec3 boundsMin{0.f}, boundsMax{0.f};
+    int segments = 0;  // around the axis, for the turned built-ins (cylinder, sphere, capsule)
 
     void AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c);
     void ComputeBounds();
@@ -41,5 +42,11 @@ bool ParseJsonMesh(const std::string& text, Mesh& out, std::string& error);
 // The mesh of that name: a built-in kind or a file under <assets>/Meshes (cached; looked up
 // again never once missing). Null, with one log line, when there is none.
 std::shared_ptr<const Mesh> FindMesh(const std::string& name);
+
+// A turned built-in with fewer segments for something `pixelsAcross` wide on screen: no facet
+// is wider there than the full mesh's are at 15 pixels, so the looks hold, while a rivet a few
+// pixels wide costs the rasteriser 50 triangles instead of 700. Other meshes come back as they
+// are. The result lives as long as the process.
+const Mesh& MeshForSize(const Mesh& mesh, float pixelsAcross);
 
 }  // namespace mv

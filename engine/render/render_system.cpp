@@ -28,24 +28,22 @@ namespace mv {
 
 namespace {
 
+// Corners already in the world (one batch for all meshes), each face lit once on the CPU: with
+// one normal a face, the light is the same over it, and a software rasteriser would otherwise
+// work it out again for every pixel.
 const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat3 uNormal;
-out vec3 vNormal;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+flat out vec4 vColor;
 void main() {
-    vNormal = uNormal * aNormal;
-    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
 })";
 
-// One directional light, no shadows: faces towards it are bright, faces away keep 55 %.
-const char* kLitFragment = R"(in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLight;
+const char* kLitFragment = R"(flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    float d = max(dot(normalize(vNormal), uLight), 0.0);
-    fragColor = vec4(uColor.rgb * (0.55 + 0.45 * d), uColor.a);
+    fragColor = vColor;
 })";
 
 const char* kSpriteVertex = R"(layout(location = 0) in vec3 aPosition;
@@ -72,6 +70,12 @@ void main() {
 // Towards the light: from above, a little right and in front of the usual camera.
 const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.75f, -0.55f));
 
+// One directional light, no shadows: faces towards it are bright, faces away keep 55 %.
+Vec4 Lit(const Vec4& color, const Vec3& normal) {
+    const float d = std::max(glm::dot(glm::normalize(normal), kLightDirection), 0.f);
+    return {Vec3(color) * (0.55f + 0.45f * d), color.a};
+}
+
 double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
@@ -80,28 +84,20 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 
 struct RenderSystem::Impl {
     ShaderProgram lit, sprite;
-    int litMvp = -1, litNormal = -1, litColor = -1, litLight = -1;
+    int litViewProjection = -1;
     int spriteMvp = -1, spriteTexture = -1;
     TextureCache textures;
-    MeshCache meshes;
     FrameTarget frame;
-    StreamBuffer stream;
+    StreamBuffer stream, litStream;
     FontAtlas font;
     bool fontOk = false;
     unsigned atlas = 0;
 
-    struct MeshDraw {
-        const Mesh* mesh;
-        Mat4 mvp;
-        glm::mat3 normal;
-        Vec4 color;
-        bool frontCcw;
-    };
     struct Pass {
         Mat4 viewProjection;
         CameraClearFlags clear;
         Color background;
-        std::vector<MeshDraw> meshes;
+        std::vector<LitVertex> meshes;  // every mesh's faces, front faces turning anticlockwise
         SpriteBatch batch;
     };
     std::vector<Pass> passes;
@@ -138,14 +134,12 @@ RenderSystem::RenderSystem(Engine& engine, Window* window, RenderOptions options
         window_ = nullptr;
         return;
     }
-    impl->litMvp = impl->lit.Uniform("uMvp");
-    impl->litNormal = impl->lit.Uniform("uNormal");
-    impl->litColor = impl->lit.Uniform("uColor");
-    impl->litLight = impl->lit.Uniform("uLight");
+    impl->litViewProjection = impl->lit.Uniform("uViewProjection");
     impl->spriteMvp = impl->sprite.Uniform("uMvp");
     impl->spriteTexture = impl->sprite.Uniform("uTexture");
     impl->textures.Init();
     impl->stream.Init();
+    impl->litStream.InitLit();
     impl->fontOk = impl->font.Open(error, TextCatalogue::language());
     if (impl->fontOk)
         impl->atlas = impl->font.Upload();
@@ -253,6 +247,8 @@ void RenderSystem::Build() {
         glm::mat3 normal;
         float det;
         Vec4 color;
+        Vec3 center;  // in the world
+        float width;  // world units across the turn of a turned built-in (its facets' scale)
     };
     static thread_local std::vector<MeshObject> objects;
     objects.clear();
@@ -265,7 +261,11 @@ void RenderSystem::Build() {
         const float det = glm::determinant(m3);
         if (std::abs(det) < 1e-12f) continue;  // flattened to nothing
         const Color c = m->sharedMaterial ? m->sharedMaterial->color() : Color::White();
-        objects.push_back({mesh.get(), model, glm::transpose(glm::inverse(m3)), det, c.ToVec4()});
+        // Turned about y with diameter 1: the facets around follow x and z, a sphere's rings y.
+        float width = std::max(glm::length(m3[0]), glm::length(m3[2]));
+        if (mesh->name == "sphere") width = std::max(width, glm::length(m3[1]));
+        objects.push_back({mesh.get(), model, glm::transpose(glm::inverse(m3)), det, c.ToVec4(),
+                           Vec3(model[3]), width});
     }
 
     r.passCount = static_cast<int>(cameras.size());
@@ -286,11 +286,25 @@ void RenderSystem::Build() {
         // Which way round a front face turns on screen depends on the handedness of the whole
         // chain: GL projections and our view each flip it once, a mirrored object once more.
         const float projSign = glm::determinant(proj) < 0.f ? -1.f : 1.f;
+        // Pixels on screen per world unit at distance w in front of the camera, over w.
+        const float pixelsPerUnit = std::abs(proj[1][1]) * 0.5f * static_cast<float>(r.height);
         for (const MeshObject& o : objects) {
+            const float w = (pass.viewProjection * Vec4(o.center, 1.f)).w;
+            const float across = w > 1e-6f ? o.width * pixelsPerUnit / w : 1e9f;
+            const Mesh& mesh = MeshForSize(*o.mesh, across);
             const bool ccw = projSign * o.det > 0.f;
-            pass.meshes.push_back({o.mesh, pass.viewProjection * o.model, o.normal, o.color, ccw});
+            for (size_t k = 0; k + 2 < mesh.vertices.size(); k += 3) {
+                const Vec4 color = Lit(o.color, o.normal * mesh.vertices[k].normal);
+                auto corner = [&](size_t i) {
+                    pass.meshes.push_back(
+                        {Vec3(o.model * Vec4(mesh.vertices[i].position, 1.f)), color});
+                };
+                corner(k);
+                corner(ccw ? k + 1 : k + 2);
+                corner(ccw ? k + 2 : k + 1);
+            }
         }
-        stats_.meshDraws += static_cast<int>(pass.meshes.size());
+        stats_.meshDraws += static_cast<int>(objects.size());
 
         ViewInfo info;
         const Transform& ct = cam.transform();
@@ -370,7 +384,10 @@ void RenderSystem::Submit() {
         if (!r.fontOk) log::Error("text will not show: {}", error);
     }
     if (r.fontOk) r.atlas = r.font.Upload();
-    r.frame.BindWorld();
+    bool worldEmpty = true;
+    for (int i = 0; i < r.passCount; ++i)
+        worldEmpty = worldEmpty && r.passes[i].meshes.empty() && r.passes[i].batch.vertices.empty();
+    r.frame.BindWorld(worldEmpty);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     // One clear: to the first camera's colour when it clears to one (only the first can, Build
@@ -396,18 +413,10 @@ void RenderSystem::Submit() {
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
         r.lit.Use();
-        glUniform3fv(r.litLight, 1, glm::value_ptr(kLightDirection));
-        for (const Impl::MeshDraw& d : pass.meshes) {
-            const GpuMesh& g = r.meshes.Get(*d.mesh);
-            glFrontFace(d.frontCcw ? GL_CCW : GL_CW);
-            glUniformMatrix4fv(r.litMvp, 1, GL_FALSE, glm::value_ptr(d.mvp));
-            glUniformMatrix3fv(r.litNormal, 1, GL_FALSE, glm::value_ptr(d.normal));
-            glUniform4fv(r.litColor, 1, glm::value_ptr(d.color));
-            glBindVertexArray(g.vao);
-            glDrawArrays(GL_TRIANGLES, 0, g.count);
-        }
-        glBindVertexArray(0);
+        glUniformMatrix4fv(r.litViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+        r.litStream.Draw(pass.meshes);
         // See-through things: tested against the meshes, but they do not hide each other.
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);

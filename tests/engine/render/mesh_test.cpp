@@ -12,6 +12,22 @@
 namespace mv {
 namespace {
 
+// Every face's normal points away from the centre, and its winding agrees with it. Together
+// the faces enclose the shape: their area-weighted normals cancel out.
+void ExpectClosedAndOutward(const Mesh& mesh, const std::string& what) {
+    ASSERT_EQ(mesh.vertices.size() % 3, 0u) << what;
+    Vec3 sum(0.f);
+    for (size_t i = 0; i < mesh.vertices.size(); i += 3) {
+        const Vec3 a = mesh.vertices[i].position, b = mesh.vertices[i + 1].position,
+                   d = mesh.vertices[i + 2].position;
+        const Vec3 n = mesh.vertices[i].normal;
+        EXPECT_GT(glm::dot(n, a + b + d), 0.f) << what << " face " << i / 3;
+        EXPECT_GT(glm::dot(glm::cross(b - a, d - a), n), 0.f) << what;
+        sum += glm::cross(b - a, d - a);
+    }
+    EXPECT_LT(glm::length(sum), 1e-3f) << what << " is not closed";
+}
+
 TEST(MeshTest, BuiltInShapesFaceOutwardAtTheirUnitSize) {
     struct Case {
         const char* name;
@@ -24,24 +40,41 @@ TEST(MeshTest, BuiltInShapesFaceOutwardAtTheirUnitSize) {
     for (const Case& c : cases) {
         auto mesh = FindMesh(c.name);
         ASSERT_TRUE(mesh) << c.name;
-        ASSERT_EQ(mesh->vertices.size() % 3, 0u);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(mesh->boundsMax[k], c.half[k], 1e-4f) << c.name;
             EXPECT_NEAR(mesh->boundsMin[k], -c.half[k], 1e-4f) << c.name;
         }
-        // Every face's normal points away from the centre, and its winding agrees with it.
-        // Together the faces enclose the shape: their area-weighted normals cancel out.
-        Vec3 sum(0.f);
-        for (size_t i = 0; i < mesh->vertices.size(); i += 3) {
-            const Vec3 a = mesh->vertices[i].position, b = mesh->vertices[i + 1].position,
-                       d = mesh->vertices[i + 2].position;
-            const Vec3 n = mesh->vertices[i].normal;
-            EXPECT_GT(glm::dot(n, a + b + d), 0.f) << c.name << " face " << i / 3;
-            EXPECT_GT(glm::dot(glm::cross(b - a, d - a), n), 0.f) << c.name;
-            sum += glm::cross(b - a, d - a);
-        }
-        EXPECT_LT(glm::length(sum), 1e-3f) << c.name << " is not closed";
+        ExpectClosedAndOutward(*mesh, c.name);
     }
+}
+
+// A turned shape a few pixels wide on screen is drawn with fewer segments, no facet wider than
+// 2 pixels there, at the same size and still closed; a box has nothing to spare.
+TEST(MeshTest, SmallTurnedShapesGetFewerSegmentsOfTheSameSize) {
+    struct Case {
+        float pixels;
+        int segments;
+    };
+    const Case cases[] = {{3.f, 8}, {7.f, 12}, {9.f, 16}, {14.f, 24}, {400.f, 24}};
+    for (const char* name : {"cylinder", "sphere", "capsule"}) {
+        auto full = FindMesh(name);
+        ASSERT_TRUE(full);
+        EXPECT_EQ(full->segments, 24) << name;
+        for (const Case& c : cases) {
+            const std::string what = std::string(name) + " at " + std::to_string(c.pixels);
+            const Mesh& m = MeshForSize(*full, c.pixels);
+            EXPECT_EQ(m.segments, c.segments) << what;
+            EXPECT_EQ(&m == full.get(), c.segments == 24) << what;
+            EXPECT_LE(m.vertices.size(), full->vertices.size()) << what;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(m.boundsMax[k], full->boundsMax[k], 1e-4f) << what;
+                EXPECT_NEAR(m.boundsMin[k], full->boundsMin[k], 1e-4f) << what;
+            }
+            ExpectClosedAndOutward(m, what);
+        }
+    }
+    auto box = FindMesh("box");
+    EXPECT_EQ(&MeshForSize(*box, 2.f), box.get());
 }
 
 TEST(MeshTest, QuadFacesTheCameraInFrontOfIt) {
