@@ -8,6 +8,7 @@
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -91,9 +92,13 @@ public:
     void Draw(const std::vector<LitVertex>& vertices);
 
 private:
+    struct Slot {
+        unsigned vao = 0, vbo = 0;
+        size_t capacity = 0;
+    };
     void Send(const void* data, size_t bytes);
-    unsigned vao_ = 0, vbo_ = 0;
-    size_t capacity_ = 0;
+    std::array<Slot, 2> slots_;
+    size_t next_ = 0;
 };
 
 }  // namespace mv
