@@ -182,6 +182,17 @@ protected:
         AudioTest::TearDown();
         fs::remove(file);
     }
+    // Plays, then runs frames until the voice sounds: the file opens on a thread of its own, and
+    // nothing is rendered meanwhile, so what is heard next starts at the clip's first frame.
+    void PlayOnceOpen(AudioSource* s) {
+        s->Play();
+        EXPECT_TRUE(s->isPlaying()) << "playing from the call on, while the file opens";
+        for (int i = 0; i < 2000 && AlState(s) != AL_PLAYING; ++i) {
+            usleep(1000);
+            engine.Frame();
+        }
+        ASSERT_EQ(AlState(s), AL_PLAYING);
+    }
     // Renders `frames` samples, a frame of the game after every 400 (50 ms).
     std::vector<float> Hear(size_t frames, bool runFrames = true) {
         std::vector<float> out(frames);
@@ -220,7 +231,7 @@ TEST_F(StreamTest, AStreamedClipPlaysWholeThenStopsOrLoopsWithoutASeam) {
     auto* s = engine.CreateGameObject("speaker")->AddComponent<AudioSource>();
     s->clip = clip;
     s->loop = false;
-    s->Play();
+    PlayOnceOpen(s);
     EXPECT_LT(Mismatch(Hear(n + 2000), 0, false), 1e-4f) << "the whole clip, then silence";
     EXPECT_FALSE(s->isPlaying());
 
@@ -245,7 +256,7 @@ TEST_F(StreamTest, AFrameLongerThanTheQueueLeavesAGapNeverASkip) {
     auto* s = engine.CreateGameObject("speaker")->AddComponent<AudioSource>();
     s->clip = AudioClip::Stream(file, "song");
     s->loop = true;
-    s->Play();
+    PlayOnceOpen(s);
     // No game frame for longer than everything queued: the voice runs dry and stops.
     const size_t queued = static_cast<size_t>(AudioStream::kBuffers) * AudioStream::kBufferFrames;
     const std::vector<float> before = Hear(queued + 800, /*runFrames=*/false);
