@@ -8,6 +8,7 @@
 #include "engine/physics/physics_settings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mv::detail {
 
@@ -45,6 +46,7 @@ BodyRec* World::AddBody(Rigidbody2D* rb) {
 }
 
 void World::RemoveBody(BodyRec* rec) {
+    if (rec->watch->transform->posePending()) ResolveMember(*rec);
     rec->rb = nullptr;
     rec->watch->body = nullptr;
     Unwatch(rec->watch);
@@ -250,13 +252,24 @@ void World::Step(float dt) {
     Deliver();
 }
 
+// Members of a group mostly share their rotation (pieces drawn unturned), so the angle of the
+// last rotation seen is kept: the same bits give the same angle without another atan2.
 void World::WriteBack() {
+    b2Rot seen(0.f);
+    float seenAngle = 0.f;
+    const auto same = [](const b2Rot& a, const b2Rot& b) {
+        return std::memcmp(&a, &b, sizeof(b2Rot)) == 0;
+    };
     for (BodyRec* r : writeOrder_) {
         if (!r->rb || !r->group) continue;
         b2Body* b = r->group->body;
         if (!b->IsAwake()) continue;
         const b2Transform x = b2Mul(b->GetTransform(), r->local);
-        const Pose2D p{x.p, x.q.GetAngle(), r->written.z};
+        if (!same(x.q, seen)) {
+            seen = x.q;
+            seenAngle = x.q.GetAngle();
+        }
+        const Pose2D p{x.p, seenAngle, r->written.z};
         if (p.p == r->written.p && p.angle == r->written.angle) continue;
         WriteMember(*r, p);
     }
@@ -272,7 +285,10 @@ Pose2D World::ReadMember(BodyRec& r) {
 
 // Turns the local angle by the change of world angle (the opposite way under a mirrored
 // parent) and places the object through its parent's inverse, cached while the parent chain
-// stays as it is.
+// stays as it is. The transform hears of the change at once; the values are worked out when
+// something reads them (ResolveMember) from what is kept here, which changes only after the
+// transform has been read again (ReadMember) or overwritten, so they come out as if written now
+// whatever moved since.
 void World::WriteMember(BodyRec& r, const Pose2D& pose) {
     Transform& t = r.rb->transform();
     if (r.moved) ReadMember(r);  // code or a parent moved it meanwhile
@@ -288,11 +304,21 @@ void World::WriteMember(BodyRec& r, const Pose2D& pose) {
         r.parentMirror = 1.f;
     }
     r.localAngle = WrapPi(r.localAngle + r.parentMirror * WrapPi(pose.angle - r.written.angle));
-    const float half = 0.5f * r.localAngle;
-    const Vec4 at(pose.p.x, pose.p.y, pose.z, 1.f);
-    t.SetLocalPositionAndRotation(parent ? Vec3(r.parentInverse * at) : Vec3(at),
-                                  Quat(std::cos(half), 0.f, 0.f, std::sin(half)), r.watch);
+    r.pendingAt = Vec4(pose.p.x, pose.p.y, pose.z, 1.f);
+    r.pendingParent = parent != nullptr;
+    t.DeferLocalPose(r.watch);
     r.written = pose;
+}
+
+void World::ResolveMember(BodyRec& r) {
+    const float half = 0.5f * r.localAngle;
+    r.watch->transform->ResolveLocalPose(
+        r.pendingParent ? Vec3(r.parentInverse * r.pendingAt) : Vec3(r.pendingAt),
+        Quat(std::cos(half), 0.f, 0.f, std::sin(half)));
+}
+
+void Watch::ResolvePose(Transform&) {
+    if (body) world->ResolveMember(*body);
 }
 
 // ---- queries ---------------------------------------------------------------------------------

@@ -72,6 +72,7 @@ struct Watch final : TransformWatcher {
     BodyRec* body = nullptr;
     std::vector<ColliderRec*> colliders;
     void TransformChanged(Transform& t) override;
+    void ResolvePose(Transform& t) override;
 };
 
 struct BodyRec {
@@ -94,7 +95,9 @@ struct BodyRec {
     bool parentMoved = true;  // the cached parent matrix is out of date
     Mat4 parentInverse{1.f};
     float parentMirror = 1.f;
-    b2Vec2 velocity{0.f, 0.f};  // before it has a group, and across rebuilds
+    Vec4 pendingAt{0.f};         // the world position its transform holds back
+    bool pendingParent = false;  // through parentInverse
+    b2Vec2 velocity{0.f, 0.f};   // before it has a group, and across rebuilds
     float angularVelocity = 0.f;
     b2Vec2 force{0.f, 0.f};  // continuous force for the next step, at its centre
     float torque = 0.f;
@@ -170,16 +173,24 @@ void BuildShapes(const Collider2D& c, const Affine2& toBody, std::vector<ShapePi
 
 enum class EventKind { Enter, Stay, Exit };
 
-struct ContactEvent {
-    EventKind kind = EventKind::Enter;
+// Who touches whom, as a pair of colliders began touching.
+struct ContactSides {
     bool trigger = false;
     Ref<Collider2D> collider[2];
     Ref<Rigidbody2D> body[2];
+};
+// How they touch, as of one event.
+struct ContactDetails {
     b2Vec2 relativeVelocity{0.f, 0.f};  // side 1's velocity minus side 0's
     int pointCount = 0;
     b2Vec2 points[2];
     float separations[2] = {0.f, 0.f};
     b2Vec2 normal{0.f, 0.f};  // from side 0 towards side 1
+};
+struct ContactEvent {
+    EventKind kind = EventKind::Enter;
+    const ContactSides* sides = nullptr;  // the pair's, kept until the step's events are out
+    ContactDetails details;
 };
 
 class World : public b2ContactListener, public b2ContactFilter {
@@ -192,6 +203,8 @@ public:
     void MarkCollider(ColliderRec& c);
     void MarkJoints() { jointsDirty_ = true; }
     void TransformChanged(Watch& w, Transform& t);
+    // Gives a member's transform the pose WriteMember held back.
+    void ResolveMember(BodyRec& r);
 
     BodyRec* AddBody(Rigidbody2D* rb);
     void RemoveBody(BodyRec* rec);
@@ -235,7 +248,8 @@ private:
         PairKey key;
         std::vector<b2Contact*> contacts;
         bool reported = false;
-        ContactEvent begin;  // as the first contact began
+        ContactSides sides;
+        ContactDetails begin;  // as the first contact began
     };
 
     // world_sync.cpp
@@ -264,7 +278,8 @@ private:
     void WriteBack();
     void CollectEvents();
     void Deliver();
-    void FillDetails(ContactEvent& e, b2Contact* contact, bool flipped) const;
+    void DeliverEvents();
+    void FillDetails(ContactDetails& e, b2Contact* contact, bool flipped) const;
 
     Engine& engine_;
     b2World world_;
@@ -296,6 +311,7 @@ private:
     std::map<uint64_t, Pair> pairs_;  // by the order they began
     std::unordered_map<PairKey, uint64_t, PairKeyHash> pairSeq_;
     std::vector<ContactEvent> events_;
+    std::vector<uint64_t> ended_;  // pairs whose Exit is in events_: dropped once delivered
 };
 
 }  // namespace detail
