@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/detail/layer_table.h"
 #include "engine/physics/fixed_joint2d.h"
 #include "engine/physics/physics_settings.h"
 
@@ -12,11 +13,12 @@
 
 namespace mv::detail {
 
-World::World(Engine& engine) : engine_(engine), world_(b2Vec2(0.f, -9.81f)) {
+World::World(Engine& engine)
+    : engine_(engine), layers_(LayerTableOf(engine)), world_(b2Vec2(0.f, -9.81f)) {
     world_.SetContactListener(this);
     world_.SetContactFilter(this);
     world_.SetAllowSleeping(true);
-    matrixVersion_ = Physics2D::matrixVersion();
+    matrixVersion_ = layers_.version;
     destroyMarks_ = engine_.destroyMarks();
 }
 
@@ -239,10 +241,14 @@ void World::ApplyForces() {
     forced_.clear();
 }
 
+const PhysicsSettings& World::settings() const {
+    return layers_.settings;
+}
+
 // ---- the step --------------------------------------------------------------------------------
 
 void World::Step(float dt) {
-    const PhysicsSettings& s = Physics2D::settings();
+    const PhysicsSettings& s = layers_.settings;
     world_.SetGravity(b2Vec2(s.gravity.x, s.gravity.y));
     Sync();
     ApplyForces();

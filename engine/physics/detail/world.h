@@ -34,6 +34,7 @@
 namespace mv {
 
 class Engine;
+struct PhysicsSettings;
 class Collider2D;
 class FixedJoint2D;
 
@@ -193,6 +194,8 @@ struct ContactEvent {
     ContactDetails details;
 };
 
+struct LayerTable;
+
 class World : public b2ContactListener, public b2ContactFilter {
 public:
     explicit World(Engine& engine);
@@ -229,6 +232,8 @@ public:
     Collider2D* OverlapPoint(b2Vec2 p, uint32_t layerMask);
     bool ColliderOverlapPoint(const ColliderRec& r, b2Vec2 p) const;
 
+    // The engine's settings, which this world steps by.
+    const PhysicsSettings& settings() const;
     int boxBodyCount() const { return world_.GetBodyCount(); }
     int touchingPairCount() const;
 
@@ -282,6 +287,7 @@ private:
     void FillDetails(ContactDetails& e, b2Contact* contact, bool flipped) const;
 
     Engine& engine_;
+    const LayerTable& layers_;  // the engine's
     b2World world_;
     uint64_t nextId_ = 1;
     std::vector<std::unique_ptr<BodyRec>> bodies_;

@@ -6,6 +6,7 @@
 // goes and comes back within a rebuild is no event at all.
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/detail/layer_table.h"
 #include "engine/physics/detail/world.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/platform/log.h"
@@ -72,7 +73,7 @@ void DeliverTo(GameObject* target, const char* hook, F&& call) {
 }  // namespace
 
 bool World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-    return Physics2D::LayersCollide(RecOf(a)->layer, RecOf(b)->layer);
+    return layers_.Collide(RecOf(a)->layer, RecOf(b)->layer);
 }
 
 void World::BeginContact(b2Contact* contact) {
