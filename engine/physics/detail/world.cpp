@@ -39,6 +39,7 @@ BodyRec* World::AddBody(Rigidbody2D* rb) {
     r->drag = rb->drag();
     r->angularDrag = rb->angularDrag();
     r->gravityScale = rb->gravityScale();
+    r->transform = &rb->transform();
     r->watch = WatchOf(rb->transform());
     r->watch->body = r.get();
     bodies_.push_back(std::move(r));
@@ -48,7 +49,7 @@ BodyRec* World::AddBody(Rigidbody2D* rb) {
 }
 
 void World::RemoveBody(BodyRec* rec) {
-    if (rec->watch->transform->posePending()) ResolveMember(*rec);
+    if (rec->transform->posePending()) ResolveMember(*rec);
     rec->rb = nullptr;
     rec->watch->body = nullptr;
     Unwatch(rec->watch);
@@ -266,7 +267,14 @@ void World::WriteBack() {
     const auto same = [](const b2Rot& a, const b2Rot& b) {
         return std::memcmp(&a, &b, sizeof(b2Rot)) == 0;
     };
-    for (BodyRec* r : writeOrder_) {
+    const size_t n = writeOrder_.size();
+    for (size_t i = 0; i < n; ++i) {
+        BodyRec* r = writeOrder_[i];
+        // The records and transforms are scattered and the step has just been through the cache.
+        if (i + 2 < n) {
+            __builtin_prefetch(writeOrder_[i + 2]);
+            __builtin_prefetch(writeOrder_[i + 2]->transform);
+        }
         if (!r->rb || !r->group) continue;
         b2Body* b = r->group->body;
         if (!b->IsAwake()) continue;
@@ -282,7 +290,7 @@ void World::WriteBack() {
 }
 
 Pose2D World::ReadMember(BodyRec& r) {
-    const Transform& t = r.rb->transform();
+    const Transform& t = *r.transform;
     r.written = ReadPose(t);
     r.localAngle = LocalAngle(t);
     r.moved = false;
@@ -296,7 +304,7 @@ Pose2D World::ReadMember(BodyRec& r) {
 // transform has been read again (ReadMember) or overwritten, so they come out as if written now
 // whatever moved since.
 void World::WriteMember(BodyRec& r, const Pose2D& pose) {
-    Transform& t = r.rb->transform();
+    Transform& t = *r.transform;
     if (r.moved) ReadMember(r);  // code or a parent moved it meanwhile
     const Transform* parent = t.parent();
     if (parent) {
@@ -318,7 +326,7 @@ void World::WriteMember(BodyRec& r, const Pose2D& pose) {
 
 void World::ResolveMember(BodyRec& r) {
     const float half = 0.5f * r.localAngle;
-    r.watch->transform->ResolveLocalPose(
+    r.transform->ResolveLocalPose(
         r.pendingParent ? Vec3(r.parentInverse * r.pendingAt) : Vec3(r.pendingAt),
         Quat(std::cos(half), 0.f, 0.f, std::sin(half)));
 }

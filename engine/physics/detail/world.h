@@ -77,11 +77,23 @@ struct Watch final : TransformWatcher {
 };
 
 struct BodyRec {
+    // What the write-back of every step reads, together.
     Rigidbody2D* rb = nullptr;  // null once unregistered
-    uint64_t id = 0;
-    bool wanted = false;  // should be in the world, as of this step
     Group* group = nullptr;
-    b2Transform local;        // pose in the group body's frame
+    Transform* transform = nullptr;
+    Watch* watch = nullptr;  // of its transform
+    b2Transform local;       // pose in the group body's frame
+    Pose2D written;          // the pose last written to (or read from) the object
+    float localAngle = 0.f;  // its local angle then
+    float parentMirror = 1.f;
+    bool moved = false;          // the object or a parent has changed since then
+    bool parentMoved = true;     // the cached parent matrix is out of date
+    bool pendingParent = false;  // the held-back position goes through parentInverse
+    Vec4 pendingAt{0.f};         // the world position its transform holds back
+    Mat4 parentInverse{1.f};
+
+    uint64_t id = 0;
+    bool wanted = false;      // should be in the world, as of this step
     b2Vec2 centre{0.f, 0.f};  // own centre of mass, in the group body's frame
     float massShare = 0.f;    // mass it brings to the group
     float inertia = 0.f;      // about its own centre
@@ -89,23 +101,14 @@ struct BodyRec {
     float areaInertia = 0.f;  // of its solid shapes about its centre, per unit density
     RigidbodyType2D type = RigidbodyType2D::Dynamic;
     float mass = 1.f, drag = 0.f, angularDrag = 0.f, gravityScale = 1.f;
-    bool stop = false;        // switched to kinematic: comes to rest
-    Pose2D written;           // the pose last written to (or read from) the object
-    bool moved = false;       // the object or a parent has changed since then
-    float localAngle = 0.f;   // its local angle then
-    bool parentMoved = true;  // the cached parent matrix is out of date
-    Mat4 parentInverse{1.f};
-    float parentMirror = 1.f;
-    Vec4 pendingAt{0.f};         // the world position its transform holds back
-    bool pendingParent = false;  // through parentInverse
-    b2Vec2 velocity{0.f, 0.f};   // before it has a group, and across rebuilds
+    bool stop = false;          // switched to kinematic: comes to rest
+    b2Vec2 velocity{0.f, 0.f};  // before it has a group, and across rebuilds
     float angularVelocity = 0.f;
     b2Vec2 force{0.f, 0.f};  // continuous force for the next step, at its centre
     float torque = 0.f;
     bool forceQueued = false;
     bool collidersDirty = false;
     bool queued = false;  // in the list of edited bodies
-    Watch* watch = nullptr;
     std::vector<ColliderRec*> colliders;
     std::vector<JointRec*> joints;  // active ones
     int depth = 0;
@@ -174,11 +177,14 @@ void BuildShapes(const Collider2D& c, const Affine2& toBody, std::vector<ShapePi
 
 enum class EventKind { Enter, Stay, Exit };
 
-// Who touches whom, as a pair of colliders began touching.
+// Who touches whom, as a pair of colliders began touching; and what each side is handed, kept
+// for the pair's life, so that its handles are not copied again for every event.
 struct ContactSides {
     bool trigger = false;
     Ref<Collider2D> collider[2];
     Ref<Rigidbody2D> body[2];
+    Collision2D handed[2];
+    bool filled[2] = {false, false};
 };
 // How they touch, as of one event.
 struct ContactDetails {
@@ -190,7 +196,7 @@ struct ContactDetails {
 };
 struct ContactEvent {
     EventKind kind = EventKind::Enter;
-    const ContactSides* sides = nullptr;  // the pair's, kept until the step's events are out
+    ContactSides* sides = nullptr;  // the pair's, kept until the step's events are out
     ContactDetails details;
 };
 

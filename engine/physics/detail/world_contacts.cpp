@@ -99,6 +99,7 @@ void World::BeginContact(b2Contact* contact) {
     e.collider[1] = b->ref;
     e.body[0] = a->attached ? a->attached->rb : nullptr;
     e.body[1] = b->attached ? b->attached->rb : nullptr;
+    e.filled[0] = e.filled[1] = false;
     FillDetails(pair->begin, contact, flipped);  // velocities as they were before this step's solve
 }
 
@@ -184,9 +185,8 @@ void World::Deliver() {
 }
 
 void World::DeliverEvents() {
-    Collision2D c;  // filled afresh for each side: one, not one made and cleared per side
     for (const ContactEvent& ev : events_) {
-        const ContactSides& e = *ev.sides;
+        ContactSides& e = *ev.sides;
         const ContactDetails& d = ev.details;
         for (int side = 0; side < 2; ++side) {
             Collider2D* own = e.collider[side].Get();
@@ -217,12 +217,17 @@ void World::DeliverEvents() {
                 continue;
             }
 
-            c.collider = e.collider[1 - side];
-            c.otherCollider = e.collider[side];
-            c.rigidbody = e.body[1 - side];
-            c.otherRigidbody = e.body[side];
+            Collision2D& c = e.handed[side];
+            if (!e.filled[side]) {
+                e.filled[side] = true;
+                c.collider = e.collider[1 - side];
+                c.otherCollider = e.collider[side];
+                c.rigidbody = e.body[1 - side];
+                c.otherRigidbody = e.body[side];
+            }
             Rigidbody2D* otherBody = e.body[1 - side].Get();
-            c.gameObject = otherBody ? otherBody->gameObject() : other->gameObject();
+            GameObject* otherObject = otherBody ? otherBody->gameObject() : other->gameObject();
+            if (c.gameObject != otherObject) c.gameObject = otherObject;
             const float sign = side == 0 ? 1.f : -1.f;
             c.relativeVelocity = sign * V(d.relativeVelocity);
             c.contactCount = d.pointCount;
