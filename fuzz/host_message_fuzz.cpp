@@ -62,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             engine.Frame();
         }
     }
-    mv::Resources::ClearCache();
     mv::HostActivity::Install(nullptr);
     return 0;
 }

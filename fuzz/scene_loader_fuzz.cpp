@@ -42,6 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const mv::ContentError&) {
         }
     }
-    mv::Resources::ClearCache();
     return 0;
 }

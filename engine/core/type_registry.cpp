@@ -4,15 +4,25 @@
 
 #include <charconv>
 #include <deque>
+#include <unordered_map>
 
 namespace mv {
 
 namespace {
 
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Registry {
     std::deque<TypeInfo> types;  // stable addresses
     std::map<std::type_index, TypeInfo*> byType;
-    std::map<std::string, TypeInfo*, std::less<>> byName;
+    // Every component's type is looked up as it is added or cloned, and comparing type_index
+    // compares mangled names: the registering code's type_info, by address, answers at once.
+    // Another copy of a type_info (from another shared object) still finds it through byType.
+    std::unordered_map<const std::type_info*, TypeInfo*> byAddress;
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
 };
 
 Registry& Get() {
@@ -36,11 +46,15 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view n) const {
 
 TypeInfo& TypeRegistry::Slot(const std::type_info& type, const std::string& name) {
     Registry& r = Get();
-    if (auto it = r.byType.find(type); it != r.byType.end()) return *it->second;
+    if (auto it = r.byType.find(type); it != r.byType.end()) {
+        r.byAddress[&type] = it->second;
+        return *it->second;
+    }
     TypeInfo& info = r.types.emplace_back();
     info.name = name;
     info.type = type;
     r.byType[type] = &info;
+    r.byAddress[&type] = &info;
     r.byName[name] = &info;
     return info;
 }
@@ -53,6 +67,7 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
 
 const TypeInfo* TypeRegistry::Find(const std::type_info& type) {
     Registry& r = Get();
+    if (auto hit = r.byAddress.find(&type); hit != r.byAddress.end()) return hit->second;
     auto it = r.byType.find(type);
     return it == r.byType.end() ? nullptr : it->second;
 }

@@ -33,9 +33,9 @@
 //   "Prefabs/Cart.json: Cart/Piece_3: components[1] Piece.hp: expected a number, got a string"
 
 #include "engine/core/engine.h"
-#include "engine/core/field_traits.h"
+#include "engine/core/field_context.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
 #include <functional>

@@ -3,6 +3,8 @@
 #include "engine/data/content_file.h"
 #include "engine/platform/log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -12,16 +14,39 @@ namespace mv {
 
 namespace {
 
-struct Cache {
+// The asset root is the process's configuration, set once by the app (or a test) before worlds
+// are made; the cached content belongs to one world and goes with it.
+struct AssetRoot {
+    std::filesystem::path dir;
+    bool set = false;
+};
+
+AssetRoot& GetRoot() {
+    static AssetRoot r;
+    return r;
+}
+
+// One world's cache, held by its engine, so a new world starts with nothing cached and a test
+// has nothing to clear. The root it was filled from is kept: a new root empties it.
+struct ResourceCache {
     std::filesystem::path root;
-    bool rootSet = false;
-    // Refs read null once their engine has gone, so a stale entry is simply loaded again.
     std::map<std::string, Ref<GameObject>, std::less<>> templates;
     std::map<std::string, std::string, std::less<>> texts;
 };
 
-Cache& Get() {
-    static Cache c;
+void Forget(Engine& engine, ResourceCache& c) {
+    for (auto& [path, ref] : c.templates)
+        if (GameObject* g = ref.Get()) engine.DestroyImmediate(g);
+    c.templates.clear();
+    c.texts.clear();
+}
+
+ResourceCache& CacheOf(Engine& engine) {
+    ResourceCache& c = engine.WorldState<ResourceCache>();
+    if (c.root != Resources::Root()) {
+        Forget(engine, c);
+        c.root = Resources::Root();
+    }
     return c;
 }
 
@@ -34,20 +59,18 @@ std::filesystem::path DefaultRoot() {
 }  // namespace
 
 void Resources::SetRoot(const std::filesystem::path& dir) {
-    Cache& c = Get();
-    if (c.rootSet && c.root == dir) return;
-    ClearCache();
-    c.root = dir;
-    c.rootSet = true;
+    AssetRoot& r = GetRoot();
+    r.dir = dir;
+    r.set = true;
 }
 
 const std::filesystem::path& Resources::Root() {
-    Cache& c = Get();
-    if (!c.rootSet) {
-        c.root = DefaultRoot();
-        c.rootSet = true;
+    AssetRoot& r = GetRoot();
+    if (!r.set) {
+        r.dir = DefaultRoot();
+        r.set = true;
     }
-    return c.root;
+    return r.dir;
 }
 
 bool Resources::IsSafePath(const std::string& path) {
@@ -70,15 +93,15 @@ std::optional<std::filesystem::path> Resources::FileFor(const std::string& path,
 }
 
 GameObject* Resources::LoadTemplate(const std::string& path) {
-    Cache& c = Get();
     Engine* current = Engine::CurrentOrNull();
     if (!current) {
         log::Error("Resources: template \"{0}\" asked for with no engine running", path);
         return nullptr;
     }
     Engine& engine = *current;
+    ResourceCache& c = CacheOf(engine);
     if (auto it = c.templates.find(path); it != c.templates.end()) {
-        if (GameObject* g = it->second.Get(); g && &g->engine() == &engine) return g;
+        if (GameObject* g = it->second.Get()) return g;
         c.templates.erase(it);
     }
     const auto file = FileFor(path, ".json");
@@ -93,19 +116,20 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
     }
     try {
         const nlohmann::json node = ReadJsonFile(*file, path + ".json");
-        return ParseTemplate(engine, node, path + ".json", [&](GameObject* root) {
-            Get().templates[path] = Ref<GameObject>(root);
-        });
+        return ParseTemplate(engine, node, path + ".json",
+                             [&](GameObject* root) { c.templates[path] = Ref<GameObject>(root); });
     } catch (const ContentError& e) {
-        Get().templates.erase(path);
+        c.templates.erase(path);
         log::Error("Resources: {0}", e.what());
         return nullptr;
     }
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-    Cache& c = Get();
-    if (auto it = c.texts.find(path); it != c.texts.end()) return it->second;
+    Engine* engine = Engine::CurrentOrNull();
+    ResourceCache* c = engine ? &CacheOf(*engine) : nullptr;
+    if (c)
+        if (auto it = c->texts.find(path); it != c->texts.end()) return it->second;
     const auto file = FileFor(path, ".txt");
     if (!file) {
         log::Warn("Resources: refused text path \"{0}\"", path);
@@ -119,24 +143,20 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    return c.texts[path] = text.str();
+    if (!c) return text.str();
+    return c->texts[path] = text.str();
 }
 
 std::optional<std::string> Resources::PathOf(const GameObject* templateRoot) {
     if (!templateRoot) return std::nullopt;
-    for (const auto& [path, ref] : Get().templates)
+    const auto& templates = templateRoot->engine().WorldState<ResourceCache>().templates;
+    for (const auto& [path, ref] : templates)
         if (ref.Get() == templateRoot) return path;
     return std::nullopt;
 }
 
 void Resources::ClearCache() {
-    Cache& c = Get();
-    Engine* engine = Engine::CurrentOrNull();
-    for (auto& [path, ref] : c.templates)
-        if (GameObject* g = ref.Get(); g && engine && &g->engine() == engine)
-            engine->DestroyImmediate(g);
-    c.templates.clear();
-    c.texts.clear();
+    if (Engine* engine = Engine::CurrentOrNull()) Forget(*engine, CacheOf(*engine));
 }
 
 }  // namespace mv

@@ -1,7 +1,8 @@
 #pragma once
 // Templates and texts by resource path under the asset root: "Prefabs/Enemies/EnemyCart_12" is
-// <root>/Prefabs/Enemies/EnemyCart_12.json, "names" is <root>/names.txt. Both are cached, so a
-// template is parsed once and its objects survive scene loads.
+// <root>/Prefabs/Enemies/EnemyCart_12.json, "names" is <root>/names.txt. Both are cached by the
+// world that asked for them (the current engine), so a template is parsed once per world and its
+// objects survive scene loads; a new world, or a new root, starts with nothing cached.
 //
 // Missing resources give null and one log line. Bad content (not JSON, a broken reference, an
 // unknown component type, a field of the wrong type) also gives null, with the ContentError's
@@ -36,7 +37,7 @@ public:
                                                         const std::string& extension);
     static bool IsSafePath(const std::string& path);
 
-    // Forgets cached texts and templates (templates of the current engine are destroyed).
+    // Forgets the current engine's cached texts and templates (the templates are destroyed).
     static void ClearCache();
 };
 

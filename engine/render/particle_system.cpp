@@ -68,6 +68,8 @@ void ParticleSystem::Emit(int n) {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.f) return;
+    // Most systems sit idle most of the time: nothing out and nothing to emit.
+    if (particles_.empty() && !playing_) return;
     // Age and move what is out, then emit, so a new particle starts at the emitter.
     const Vec3 gravity(0.f, -9.81f * gravityModifier, 0.f);
     for (Particle& p : particles_) {
@@ -100,7 +102,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Update() {
-    Simulate(Time::deltaTime());
+    if (IsAlive()) Simulate(Time::deltaTime());
 }
 
 Color ParticleSystem::ColorAt(const Particle& p) const {

@@ -164,6 +164,7 @@ void RiderLook::Build() {
         if (!arm) arm = MakeMesh(e, self, name, "capsule", sleeve);
         if (auto* r = arm->GetComponent<MeshRenderer>()) r->material().SetColor(sleeve);
         arms_[i] = arm;
+        placed_[i] = false;
     }
 }
 
@@ -176,16 +177,24 @@ bool RiderLook::Pushing() const {
     return false;
 }
 
-void RiderLook::PlaceArm(GameObject* arm, Vec3 shoulder, Vec3 hand) {
+void RiderLook::PlaceArm(int i, Vec3 hand) {
+    GameObject* arm = arms_[i].Get();
     if (!arm) return;
+    Transform& t = arm->transform();
+    // An arm left where it was put for the same hand (a cart standing still, a rider without a
+    // weapon) is not set again: that would only mark it and its world pose as changed.
+    if (placed_[i] && t.version() == placedVersion_[i] && hand == placedHand_[i]) return;
+    const Vec3 shoulder = kShoulder[i];
     Vec3 d = hand - shoulder;
     d.z = 0.f;
     const float len = std::max(glm::length(Vec2(d)), 0.05f);
-    Transform& t = arm->transform();
     t.SetLocalPosition(shoulder + d * 0.5f);
     t.SetLocalEulerAngles(Vec3(0.f, 0.f, std::atan2(d.y, d.x) * kRad2Deg - 90.f));
     // A capsule is two units long: the arm runs from shoulder to hand.
     t.SetLocalScale(Vec3(kArmWidth, 0.5f * len, kArmWidth));
+    placed_[i] = true;
+    placedHand_[i] = hand;
+    placedVersion_[i] = t.version();
 }
 
 void RiderLook::LateUpdate() {
@@ -213,8 +222,7 @@ void RiderLook::LateUpdate() {
         const Vec3 local = transform().InverseTransformPoint(grip);
         if (glm::distance(Vec2(local), Vec2(kShoulder[0])) < kReach) hand = local;
     }
-    for (int i = 0; i < 2; ++i)
-        PlaceArm(arms_[i].Get(), kShoulder[i], hand + Vec3(0.f, 0.f, kShoulder[i].z));
+    for (int i = 0; i < 2; ++i) PlaceArm(i, hand + Vec3(0.f, 0.f, kShoulder[i].z));
 }
 
 }  // namespace mv

@@ -34,11 +34,15 @@ public:
 private:
     void Build();
     bool Pushing() const;
-    void PlaceArm(GameObject* arm, Vec3 shoulder, Vec3 hand);
+    void PlaceArm(int i, Vec3 hand);
 
     Ref<Piece> seat_;
     Ref<SpriteRenderer> face_;
     Ref<GameObject> arms_[2];
+    // Where each arm was last put, and its transform's version just after.
+    bool placed_[2] = {false, false};
+    Vec3 placedHand_[2];
+    uint32_t placedVersion_[2] = {0, 0};
     RiderMood mood_ = RiderMood::calm;
     float lastHp_ = 0.f;
     float dizzy_ = 0.f;

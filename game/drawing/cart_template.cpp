@@ -5,6 +5,8 @@
 
 #include "engine/platform/paths.h"
 
+#include <nlohmann/json.hpp>
+
 namespace mv {
 
 bool WriteCartTemplate(const Cart& cart, const std::filesystem::path& file, std::string& error) {

@@ -31,10 +31,6 @@ public:
         AddGameSystems(*engine);
         engine->AddSystem<RenderSystem>(*engine, nullptr);
     }
-    ~GameWorld() {
-        engine.reset();
-        Resources::ClearCache();
-    }
 
     // Loads a scene and runs `frames` frames; false with the reason in `error`.
     bool Load(const std::string& scene, int frames, std::string& error) {

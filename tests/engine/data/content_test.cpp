@@ -20,10 +20,8 @@ protected:
     void SetUp() override {
         RegisterTestTypes();
         Resources::SetRoot(MOSSVALE_TEST_DATA);
-        Resources::ClearCache();
         AwakeProbe::awakes = 0;
     }
-    void TearDown() override { Resources::ClearCache(); }
     Engine engine;
 };
 

@@ -18,7 +18,6 @@ struct InstanceTest : ::testing::Test {
         Resources::SetRoot(MOSSVALE_TEST_DATA);
         InstallSceneFiles(engine);
     }
-    void TearDown() override { Resources::ClearCache(); }
     Engine engine;
 };
 

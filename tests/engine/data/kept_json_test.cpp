@@ -4,6 +4,7 @@
 #include "tests/engine/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 

@@ -22,11 +22,9 @@ protected:
     void SetUp() override {
         RegisterTestTypes();
         Resources::SetRoot(MOSSVALE_TEST_DATA);
-        Resources::ClearCache();
         AwakeProbe::awakes = 0;
         engine.RegisterScene("Empty", [](Engine&, std::string&) { return true; });
     }
-    void TearDown() override { Resources::ClearCache(); }
     Engine engine;
 };
 
@@ -63,14 +61,34 @@ TEST_F(ResourcesTest, CachedTemplatesStayOutOfTheLiveObjects) {
     EXPECT_EQ(engine.templateCount(), 0u) << "a cleared cache frees its trees";
 }
 
-TEST_F(ResourcesTest, ATemplateCachedByAnEngineThatIsGoneIsLoadedAgain) {
+TEST_F(ResourcesTest, EachWorldAndEachRootHasItsOwnCache) {
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("mossvale_resources_world_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Prefabs");
+    std::filesystem::copy_file(std::filesystem::path(MOSSVALE_TEST_DATA) / "Prefabs/Coin.json",
+                               root / "Prefabs/Coin.json");
+    std::ofstream(root / "names.txt") << "Ada";
+    Resources::SetRoot(root);
+    Ref<GameObject> coin(Resources::LoadTemplate("Prefabs/Coin"));
+    ASSERT_NE(coin.Get(), nullptr);
+    EXPECT_EQ(Resources::LoadText("names"), "Ada");
+    std::ofstream(root / "names.txt") << "Bo";
     {
         Engine other;
-        ASSERT_NE(Resources::LoadTemplate("Prefabs/Coin"), nullptr);
+        GameObject* theirs = Resources::LoadTemplate("Prefabs/Coin");
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_EQ(&theirs->engine(), &other) << "a new world parses its own copy";
+        EXPECT_EQ(Resources::LoadText("names"), "Bo") << "and reads the file afresh";
     }
-    GameObject* coin = Resources::LoadTemplate("Prefabs/Coin");
-    ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(&coin->engine(), &engine);
+    EXPECT_EQ(Resources::LoadTemplate("Prefabs/Coin"), coin.Get())
+        << "the first world's cache stays";
+    EXPECT_EQ(Resources::LoadText("names"), "Ada");
+
+    Resources::SetRoot(MOSSVALE_TEST_DATA);
+    ASSERT_NE(Resources::LoadTemplate("Prefabs/Coin"), nullptr);
+    EXPECT_EQ(coin.Get(), nullptr) << "a new root forgets what the old one gave";
+    EXPECT_EQ(engine.templateCount(), 1u);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(ResourcesTest, MissingOrUnsafePathsGiveNullAndOneLogLine) {

@@ -58,6 +58,12 @@ TEST(RiderLookTest, FacesFollowTheRiderArmsHoldTheLanceAndCartsCastShadows) {
         lance.transform().InverseTransformPoint(arm->TransformPoint(Vec3(0.f, 1.f, 0.f)));
     EXPECT_NEAR(onLance.y, 0.f, 1e-3f);
     EXPECT_LE(std::abs(onLance.x), 1.1f);
+    // An arm moved by anything else is back on the lance at the next frame, though the hand
+    // itself has not moved.
+    const Vec3 placed = arm->localPosition();
+    arm->SetLocalPosition(placed + Vec3(5.f, 0.f, 0.f));
+    world.Frames(1);
+    EXPECT_LT(glm::distance(arm->localPosition(), placed), 1e-3f);
 
     auto* drive = player.GetComponent<PlayerController>();
     ASSERT_TRUE(drive);

@@ -150,7 +150,6 @@ TEST(BadContent, IsRefusedWithAMessageNamingTheFileAndWhatInIt) {
             EXPECT_NE(error.find(part), std::string::npos) << part << " not in: " << error;
     }
     Resources::SetRoot(MOSSVALE_SOURCE_ASSETS);
-    Resources::ClearCache();
 }
 
 }  // namespace

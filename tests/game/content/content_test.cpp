@@ -45,10 +45,6 @@ protected:
         AddGameSystems(*engine);
         engine->AddSystem<RenderSystem>(*engine, nullptr);
     }
-    void TearDown() override {
-        engine.reset();
-        Resources::ClearCache();
-    }
     std::unique_ptr<Engine> engine;
 };
 

@@ -57,7 +57,6 @@ protected:
         gc->tutorialObject = tutorial;
     }
     void TearDown() override {
-        Resources::ClearCache();
         engine.reset();
         Physics2D::ResetSettings();
     }

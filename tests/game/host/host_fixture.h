@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        Resources::ClearCache();
         HostActivity::Install(nullptr);
         geo::SetEndpoint("");
     }

@@ -55,10 +55,7 @@ public:
         Resources::SetRoot(root ? root : MOSSVALE_SOURCE_ASSETS);
         Animator::SetClipRoot(root ? root : MOSSVALE_SOURCE_ASSETS);
     }
-    ~ScreensTest() override {
-        Tween::KillAll();
-        Resources::ClearCache();
-    }
+    ~ScreensTest() override { Tween::KillAll(); }
 
     static RecordingAnalytics& Setup(const std::string& cohort) {
         PlayerPrefs::Install(MakeMemoryPreferences());
