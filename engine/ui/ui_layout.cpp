@@ -51,6 +51,7 @@ enum UiRole : uint8_t {
     kGroupRole = 2,
     kGraphicRole = 4,
     kSliderRole = 8,
+    kInputRoles = kRectRole | kGroupRole | kSliderRole,  // the roles whose fields it reads
 };
 
 uint8_t RolesOf(const Component& c) {
@@ -309,6 +310,8 @@ UiLayout::Seen UiLayout::Check(const Watch& w) const {
         const WatchedComponent& was = components_[w.firstComponent + k];
         if (&c != was.component || &typeid(c) != was.type || c.enabled() != was.enabled)
             return Seen::kChanged;
+        // Graphics and controls feed the layout nothing but their being enabled.
+        if (!(was.roles & kInputRoles)) continue;
         float inputs[10] = {};
         InputsOf(c, was.roles, inputs);
         if (std::memcmp(inputs, was.inputs, sizeof inputs) != 0) return Seen::kChanged;
