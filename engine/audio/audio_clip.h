@@ -1,14 +1,15 @@
 #pragma once
-// Sound data: 16-bit samples, one or two channels, decoded once and shared by every source that
-// plays it. A long file (the music) is not decoded at all when loaded: it stays a streamed clip,
-// which each source that plays it decodes a little at a time (AudioStream).
+// Sound data: 16-bit samples, one or two channels, shared by every source that plays it. A clip
+// read from a file is decoded the first time its samples are asked for (a silent world, as a
+// headless run, never decodes); a long file (the music) is never decoded whole: it stays a
+// streamed clip, which each source that plays it decodes a little at a time (AudioStream).
 //
 // By name, a clip is <asset root>/Sounds/<name>.wav, or .ogg when there is no .wav (decoded by
-// libsndfile); loaded clips are cached by file, so loading the same name twice decodes once.
-// Clips made from samples in memory can be given a name with Register, and then load by it too.
-// In scene and template files a clip field holds the name.
+// libsndfile); loaded clips are cached in their world (the current engine), so loading the same
+// name twice reads the file once. Clips made from samples in memory can be given a name with
+// Register, and then load by it too. In scene and template files a clip field holds the name.
 
-#include "engine/core/field_traits.h"
+#include "engine/core/field_context.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,17 +27,15 @@ public:
     // The clip registered or found under that name; null (and one log line) when there is none
     // or the file cannot be decoded.
     static std::shared_ptr<AudioClip> Load(const std::string& name);
-    // Files longer than this, in seconds, are streamed rather than decoded on load.
+    // Files longer than this, in seconds, are streamed rather than decoded.
     static constexpr double kStreamSeconds = 10.0;
-    // Decodes one file, or for a long one makes a streamed clip; null with a log line when the
-    // file cannot be read.
+    // A clip of one file, streamed when it is long; null with a log line when the file cannot be
+    // read.
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, std::string name);
     // A clip streamed from the file whatever its length; null with a log line when unreadable.
     static std::shared_ptr<AudioClip> Stream(const std::filesystem::path& file, std::string name);
     // Makes a clip loadable by its name (in-memory clips); a registered name wins over files.
     static void Register(std::shared_ptr<AudioClip> clip);
-    // Forgets registered and cached clips; sources that hold a clip keep it.
-    static void ClearCache();
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
@@ -45,29 +44,25 @@ public:
     int64_t samples() const { return frames_; }
     // Seconds at pitch 1.
     float length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
-    // The samples; empty for a streamed clip.
-    const std::vector<int16_t>& data() const { return data_; }
-    bool streamed() const { return !file_.empty(); }
-    // The file a streamed clip plays from.
+    // The samples, decoded on the first call for a clip of a file; empty for a streamed clip.
+    const std::vector<int16_t>& data() const;
+    bool streamed() const { return streamed_; }
+    // The file the clip was read from; empty for a clip made in memory.
     const std::filesystem::path& file() const { return file_; }
-
-    // One-shots of one clip started together add up in phase, only louder: a burst of pieces
-    // breaking in one frame would clip. Sources ask here first; a start less than `window`
-    // seconds after the last accepted one (by the caller's clock) is refused.
-    bool StartOneShot(double now, double window) const;
 
     AudioClip(std::string name, std::vector<int16_t> data, int channels, int frequency);
     AudioClip(std::string name, std::filesystem::path file, int64_t frames, int channels,
-              int frequency);
+              int frequency, bool streamed);
 
 private:
     std::string name_;
-    std::vector<int16_t> data_;
+    mutable std::vector<int16_t> data_;
     std::filesystem::path file_;
     int64_t frames_;
     int channels_;
     int frequency_;
-    mutable double lastOneShot_ = -1e300;
+    bool streamed_ = false;
+    mutable bool toDecode_ = false;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
@@ -76,17 +71,8 @@ using AudioClipPtr = std::shared_ptr<AudioClip>;
 // loads nothing leaves the field empty (the clip's own log line says why).
 template <>
 struct FieldTraits<AudioClipPtr> {
-    static nlohmann::json Save(const AudioClipPtr& clip, FieldSaveContext&) {
-        return clip ? nlohmann::json(clip->name()) : nlohmann::json(nullptr);
-    }
-    static void Load(AudioClipPtr& clip, const nlohmann::json& j, FieldLoadContext&) {
-        if (j.is_null()) {
-            clip = nullptr;
-            return;
-        }
-        if (!j.is_string()) throw ContentError("expected a sound name, got " + JsonTypeName(j));
-        clip = AudioClip::Load(j.get<std::string>());
-    }
+    static nlohmann::json Save(const AudioClipPtr& clip, FieldSaveContext&);
+    static void Load(AudioClipPtr& clip, const nlohmann::json& j, FieldLoadContext&);
     static void Copy(const AudioClipPtr& from, AudioClipPtr& to, const FieldRemap&) { to = from; }
 };
 

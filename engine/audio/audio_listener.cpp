@@ -1,34 +1,30 @@
 #include "engine/audio/audio_listener.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/audio_world.h"
 
 #include <algorithm>
 
 namespace mv {
-namespace {
-
-bool gPaused = false;
-float gVolume = 1.f;
-
-}  // namespace
 
 bool AudioListener::pause() {
-    return gPaused;
+    return AudioWorld::Current().paused;
 }
 
 void AudioListener::SetPause(bool paused) {
-    if (paused == gPaused) return;
-    gPaused = paused;
-    AudioSystem::ListenerChanged();
+    AudioWorld& world = AudioWorld::Current();
+    if (paused == world.paused) return;
+    world.paused = paused;
+    AudioSystem::ListenerChanged(Engine::CurrentOrNull());
 }
 
 float AudioListener::volume() {
-    return gVolume;
+    return AudioWorld::Current().volume;
 }
 
 void AudioListener::SetVolume(float volume) {
-    gVolume = std::clamp(volume, 0.f, 1.f);
-    AudioSystem::ListenerChanged();
+    AudioWorld::Current().volume = std::clamp(volume, 0.f, 1.f);
+    AudioSystem::ListenerChanged(Engine::CurrentOrNull());
 }
 
 }  // namespace mv

@@ -1,7 +1,8 @@
 #pragma once
 // Named mixer groups: a source routed to a group (AudioSource::mixerGroup) plays at its own
-// volume times the group's. Groups are made on first use and live for the whole run, like the
-// mixer asset a scene points at. A source with no group, or a group nobody made, plays at 1.
+// volume times the group's. Groups are made on first use and live as long as their world (the
+// current engine), like the mixer asset a scene points at. A source with no group, or a group
+// nobody made, plays at 1.
 
 #include <string>
 #include <string_view>
@@ -21,8 +22,6 @@ public:
     static const AudioMixerGroup* Find(std::string_view name);
     // The factor a source in that group plays at: volume, or 0 when muted.
     static float GainOf(std::string_view name);
-    // Forgets every group (tests).
-    static void Reset();
 };
 
 }  // namespace mv

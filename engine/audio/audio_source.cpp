@@ -1,9 +1,8 @@
 #include "engine/audio/audio_source.h"
 
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/audio_world.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
@@ -46,9 +45,17 @@ bool AudioSource::EnsureVoice() {
     return voice_ != 0;
 }
 
+AudioWorld& AudioSource::World() const {
+    return AudioWorld::Of(&engine());
+}
+
+bool AudioSource::Paused() const {
+    return World().paused;
+}
+
 float AudioSource::Gain() const {
     if (mute) return 0.f;
-    return std::clamp(volume, 0.f, 1.f) * AudioMixer::GainOf(mixerGroup);
+    return std::clamp(volume, 0.f, 1.f) * World().GainOf(mixerGroup);
 }
 
 float AudioSource::AlPitch() const {
@@ -110,7 +117,7 @@ void AudioSource::Play() {
     Sync(true);
     alSourceRewind(voice_);
     // Under the global pause the voice waits, still at its start, for the resume.
-    if (!AudioListener::pause()) alSourcePlay(voice_);
+    if (!Paused()) alSourcePlay(voice_);
 }
 
 void AudioSource::PlayStream() {
@@ -125,7 +132,7 @@ void AudioSource::PlayStream() {
     }
     Sync(true);
     stream_->Restart(0, loop);
-    if (!AudioListener::pause()) alSourcePlay(voice_);
+    if (!Paused()) alSourcePlay(voice_);
 }
 
 void AudioSource::Stop() {
@@ -150,7 +157,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (state_ != State::Paused) return;
     state_ = State::Playing;
-    if (voice_ && !AudioListener::pause()) {
+    if (voice_ && !Paused()) {
         system_->Bind();
         alSourcePlay(voice_);
     }
@@ -162,7 +169,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale, fl
         log::Warn("audio: {0} is streamed and plays only as a source's clip", oneShot->name());
         return;
     }
-    if (!oneShot->StartOneShot(engine().time().unscaledTime, kOneShotGap)) return;
+    if (!World().StartOneShot(oneShot, engine().time().unscaledTime, kOneShotGap)) return;
     OneShot o{oneShot, 0, std::max(0.f, volumeScale), std::max(0.f, pitchScale), oneShot->length()};
     if (AudioSystem* s = System()) {
         o.voice = s->NewVoice(this);
@@ -172,7 +179,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale, fl
             alSourcei(o.voice, AL_BUFFER, static_cast<ALint>(s->BufferFor(oneShot)));
             alSourcef(o.voice, AL_GAIN, Gain() * o.volumeScale);
             alSourcef(o.voice, AL_PITCH, AlPitch() * o.pitchScale);
-            if (!AudioListener::pause()) alSourcePlay(o.voice);
+            if (!Paused()) alSourcePlay(o.voice);
         }
     }
     oneShots_.push_back(std::move(o));
@@ -204,7 +211,7 @@ void AudioSource::SetTime(float seconds) {
         system_->Bind();
         const double rate = stream_->clip()->frequency();
         stream_->Restart(static_cast<int64_t>(std::llround(position_ * rate)), loop);
-        if (state_ == State::Playing && !AudioListener::pause()) alSourcePlay(voice_);
+        if (state_ == State::Playing && !Paused()) alSourcePlay(voice_);
     } else if (voice_) {
         system_->Bind();
         alSourcef(voice_, AL_SEC_OFFSET, static_cast<float>(position_));
@@ -214,7 +221,7 @@ void AudioSource::SetTime(float seconds) {
 void AudioSource::ApplyPause() {
     if (!system_) return;
     system_->Bind();
-    const bool paused = AudioListener::pause();
+    const bool paused = Paused();
     auto apply = [paused](unsigned voice) {
         const ALint state = StateOf(voice);
         if (paused && state == AL_PLAYING) alSourcePause(voice);
@@ -229,7 +236,7 @@ void AudioSource::Update() {
     // Most sources sit idle, and headless none has a voice: nothing to advance or apply.
     if (!system_ && state_ != State::Playing && oneShots_.empty()) return;
     if (Finished()) state_ = State::Stopped;
-    const bool paused = AudioListener::pause();
+    const bool paused = Paused();
     if (stream_ && voice_ && state_ == State::Playing) {
         system_->Bind();
         stream_->Pump(loop, paused);

@@ -20,6 +20,7 @@ namespace mv {
 
 class AudioStream;
 class AudioSystem;
+struct AudioWorld;
 
 class AudioSource : public Component {
 public:
@@ -78,6 +79,8 @@ private:
 
     AudioSystem* System();
     bool EnsureVoice();
+    AudioWorld& World() const;
+    bool Paused() const;  // the listener's global pause
     float Gain() const;
     float AlPitch() const;
     void Sync(bool force);

@@ -3,12 +3,19 @@
 // queue, and each frame the buffers the voice has finished are refilled with what comes next.
 // Looping wraps the decoder back to the first frame inside the same buffer, so the loop point
 // is as seamless as the file itself. Made and used with its system's context current.
+//
+// The file opens on a thread of its own: for a compressed file libsndfile reads it whole once to
+// find its loudest sample, which sets the scale of the 16-bit samples (a tenth of a second for the
+// music), and no frame should wait for that. Until it is open the stream only notes where to
+// start; the first Pump after fills the queue and starts the voice.
 
 #include "engine/audio/audio_clip.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <future>
+#include <string>
 #include <vector>
 
 namespace mv {
@@ -26,15 +33,18 @@ public:
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
 
-    // The file opened and the buffers made; false (with a log line) when not.
-    bool ok() const { return file_ != nullptr && buffers_[0] != 0; }
+    // False (with a log line) once the file could not be opened or no buffers were had; true
+    // while it is still opening.
+    bool ok() const { return !failed_ && buffers_[0] != 0; }
     const AudioClipPtr& clip() const { return clip_; }
 
     // Stops the voice, empties its queue and fills it again from `frame` on; the voice is left
-    // rewound (AL_INITIAL), ready to play.
+    // rewound (AL_INITIAL), ready to play. While the file opens, the voice is left empty and
+    // the fill waits for Pump.
     void Restart(int64_t frame, bool loop);
-    // Refills what the voice has played. Starts the voice again if it ran dry while it should
-    // play (a frame longer than the queue), unless `paused`.
+    // Refills what the voice has played; once the file has opened, the first call fills the
+    // queue from where Restart asked and starts the voice, unless `paused`. Starts the voice
+    // again if it ran dry while it should play (a frame longer than the queue), unless `paused`.
     void Pump(bool loop, bool paused);
     // Every frame of a clip that does not loop has been queued.
     bool exhausted() const { return exhausted_; }
@@ -46,11 +56,23 @@ private:
         unsigned buffer;
         int64_t firstFrame;  // of the clip, at the buffer's start
     };
-    bool Fill(unsigned buffer, bool loop);
+    struct Opened {
+        void* file = nullptr;  // SNDFILE, null when it failed
+        std::string error;
+    };
+    static Opened Open(const AudioClip& clip);
+    // Takes the file once the opening thread has it; never waits.
+    bool TakeFile();
+    void Fill(int64_t frame, bool loop);
+    bool FillBuffer(unsigned buffer, bool loop);
 
     AudioClipPtr clip_;
     unsigned voice_;
-    void* file_ = nullptr;  // SNDFILE
+    std::future<Opened> opening_;
+    void* file_ = nullptr;  // SNDFILE, once open
+    bool failed_ = false;
+    bool startPending_ = false;  // a Restart waits for the file
+    int64_t startFrame_ = 0;     // where it waits to start
     std::array<unsigned, kBuffers> buffers_{};
     std::deque<Queued> queued_;
     std::vector<int16_t> scratch_;

@@ -1,23 +1,17 @@
 #include "engine/audio/audio_system.h"
 
-#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_world.h"
 #include "engine/platform/log.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace mv {
 namespace {
-
-std::vector<AudioSystem*>& Live() {
-    static std::vector<AudioSystem*> systems;
-    return systems;
-}
 
 ALCdevice* Device(void* d) {
     return static_cast<ALCdevice*>(d);
@@ -29,7 +23,6 @@ ALCcontext* Context(void* c) {
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, AudioOptions options) : engine_(engine) {
-    Live().push_back(this);
     if (!options.openDevice) {
         log::Info("audio: no output device asked for; running silent");
         return;
@@ -83,7 +76,6 @@ AudioSystem::AudioSystem(Engine& engine, AudioOptions options) : engine_(engine)
 }
 
 AudioSystem::~AudioSystem() {
-    Live().erase(std::remove(Live().begin(), Live().end(), this), Live().end());
     if (!context_) return;
     Bind();
     // Sources normally go with their objects before the engine drops its systems; any left over
@@ -217,17 +209,17 @@ void AudioSystem::AfterUpdate() {
 void AudioSystem::ApplyListener() {
     if (!context_) return;
     Bind();
-    alListenerf(AL_GAIN, AudioListener::volume());
+    alListenerf(AL_GAIN, AudioWorld::Of(&engine_).volume);
 }
 
-void AudioSystem::ListenerChanged() {
-    for (AudioSystem* s : Live()) {
-        s->ApplyListener();
-        // Copy: applying may not change the set, but keep the loop safe if it ever does.
-        std::vector<AudioSource*> sources;
-        for (auto& [source, n] : s->sources_) sources.push_back(source);
-        for (AudioSource* source : sources) source->ApplyPause();
-    }
+void AudioSystem::ListenerChanged(Engine* engine) {
+    AudioSystem* s = engine ? engine->GetSystem<AudioSystem>() : nullptr;
+    if (!s) return;
+    s->ApplyListener();
+    // Copy: applying may not change the set, but keep the loop safe if it ever does.
+    std::vector<AudioSource*> sources;
+    for (auto& [source, n] : s->sources_) sources.push_back(source);
+    for (AudioSource* source : sources) source->ApplyPause();
 }
 
 }  // namespace mv

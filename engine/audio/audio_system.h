@@ -55,13 +55,13 @@ public:
     // Makes this system's context current, for the calls that follow.
     void Bind() const;
 
-    // The listener's pause or volume changed: every live system applies it.
-    static void ListenerChanged();
+    // The listener's pause or volume changed in that engine's world: its system applies it.
+    static void ListenerChanged(Engine* engine);
 
 private:
     void ApplyListener();
 
-    [[maybe_unused]] Engine& engine_;
+    Engine& engine_;
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::string deviceName_;

@@ -46,20 +46,16 @@ float AlFloat(const AudioSource* s, ALenum what) {
     return v;
 }
 
+// Each test has a world of its own: its clips, mixer groups and listener start afresh.
 class AudioTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        AudioListener::SetPause(false);
-        AudioListener::SetVolume(1.f);
-        AudioMixer::Reset();
-        AudioClip::ClearCache();
-    }
     AudioSource* MakeSource(Engine& engine, float seconds, bool loop) {
         auto* s = engine.CreateGameObject("speaker")->AddComponent<AudioSource>();
         s->clip = AudioClip::Create("tone", Tone(seconds, 22050), 1, 22050);
         s->loop = loop;
         return s;
     }
+    Engine engine;
 };
 
 class DeviceTest : public AudioTest {
@@ -68,7 +64,6 @@ protected:
         audio = engine.AddSystem<AudioSystem>(engine);
         ASSERT_TRUE(audio->hasDevice()) << "no OpenAL device: run with ALSOFT_DRIVERS=null";
     }
-    Engine engine;
     AudioSystem* audio = nullptr;
 };
 
@@ -115,7 +110,39 @@ TEST_F(AudioTest, ClipsLoadByNameFromWavOrOggOnceAndMissingOnesAreNull) {
     auto made = AudioClip::Create("ping", Tone(0.1f, 8000), 1, 8000);
     AudioClip::Register(made);
     EXPECT_EQ(AudioClip::Load("ping"), made);
+
+    // Names are found under the asset root of the moment, not the one they were first found in.
+    Resources::SetRoot(root / "Sounds");
+    EXPECT_EQ(AudioClip::Load("hum"), nullptr);
+    Resources::SetRoot(root);
+    EXPECT_NE(AudioClip::Load("hum"), nullptr);
     fs::remove_all(root);
+}
+
+// The mixer's groups, the listener and the clips belong to their world: a new engine starts
+// from nothing, whatever the one before left behind.
+TEST_F(AudioTest, ANewWorldStartsWithItsOwnMixerListenerAndClips) {
+    const AudioClipPtr shared = AudioClip::Create("thud", Tone(0.1f, 8000), 1, 8000);
+    auto other = std::make_unique<Engine>();
+    AudioMixer::Group("Music").volume = 0.2f;
+    AudioListener::SetPause(true);
+    AudioListener::SetVolume(0.4f);
+    AudioClip::Register(AudioClip::Create("ping", Tone(0.1f, 8000), 1, 8000));
+    auto* there = other->CreateGameObject("speaker")->AddComponent<AudioSource>();
+    there->PlayOneShot(shared);
+    ASSERT_EQ(there->oneShots().size(), 1u);
+    other.reset();
+
+    EXPECT_EQ(AudioMixer::Find("Music"), nullptr);
+    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_EQ(AudioListener::volume(), 1.f);
+    {
+        log::Capture quiet;
+        EXPECT_EQ(AudioClip::Load("ping"), nullptr);
+    }
+    auto* here = engine.CreateGameObject("speaker")->AddComponent<AudioSource>();
+    here->PlayOneShot(shared);
+    EXPECT_EQ(here->oneShots().size(), 1u) << "the other world's one-shot holds nothing back";
 }
 
 float PeakOf(const AudioClip& clip) {
@@ -178,9 +205,17 @@ protected:
         audio = engine.AddSystem<AudioSystem>(engine, AudioOptions{true, {}, kRate});
         ASSERT_TRUE(audio->hasDevice());
     }
-    void TearDown() override {
-        AudioTest::TearDown();
-        fs::remove(file);
+    void TearDown() override { fs::remove(file); }
+    // Plays, then runs frames until the voice sounds: the file opens on a thread of its own, and
+    // nothing is rendered meanwhile, so what is heard next starts at the clip's first frame.
+    void PlayOnceOpen(AudioSource* s) {
+        s->Play();
+        EXPECT_TRUE(s->isPlaying()) << "playing from the call on, while the file opens";
+        for (int i = 0; i < 2000 && AlState(s) != AL_PLAYING; ++i) {
+            usleep(1000);
+            engine.Frame();
+        }
+        ASSERT_EQ(AlState(s), AL_PLAYING);
     }
     // Renders `frames` samples, a frame of the game after every 400 (50 ms).
     std::vector<float> Hear(size_t frames, bool runFrames = true) {
@@ -205,7 +240,6 @@ protected:
     }
     fs::path file;
     AudioClipPtr whole;
-    Engine engine;
     AudioSystem* audio = nullptr;
 };
 
@@ -220,7 +254,7 @@ TEST_F(StreamTest, AStreamedClipPlaysWholeThenStopsOrLoopsWithoutASeam) {
     auto* s = engine.CreateGameObject("speaker")->AddComponent<AudioSource>();
     s->clip = clip;
     s->loop = false;
-    s->Play();
+    PlayOnceOpen(s);
     EXPECT_LT(Mismatch(Hear(n + 2000), 0, false), 1e-4f) << "the whole clip, then silence";
     EXPECT_FALSE(s->isPlaying());
 
@@ -245,7 +279,7 @@ TEST_F(StreamTest, AFrameLongerThanTheQueueLeavesAGapNeverASkip) {
     auto* s = engine.CreateGameObject("speaker")->AddComponent<AudioSource>();
     s->clip = AudioClip::Stream(file, "song");
     s->loop = true;
-    s->Play();
+    PlayOnceOpen(s);
     // No game frame for longer than everything queued: the voice runs dry and stops.
     const size_t queued = static_cast<size_t>(AudioStream::kBuffers) * AudioStream::kBufferFrames;
     const std::vector<float> before = Hear(queued + 800, /*runFrames=*/false);
@@ -395,7 +429,6 @@ TEST_F(DeviceTest, AClipThatEndsStopsPlayingAndOneShotsGoAway) {
 
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentAfterOneWarning) {
     log::Capture capture;
-    Engine engine;
     auto* audio = engine.AddSystem<AudioSystem>(engine, AudioOptions{true, "no such device"});
     EXPECT_FALSE(audio->hasDevice());
     AudioSource* s = MakeSource(engine, 0.5f, false);
@@ -419,7 +452,7 @@ TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentAfterOneWarning) {
 }
 
 TEST_F(AudioTest, SilentPlaybackKeepsTimeLoopsAndHonoursBothPauses) {
-    Engine engine;  // no audio system at all
+    // The world has no audio system at all.
     AudioSource* s = MakeSource(engine, 1.f, false);
     s->pitch = 2.f;
     s->Play();
@@ -450,7 +483,6 @@ TEST_F(AudioTest, SilentPlaybackKeepsTimeLoopsAndHonoursBothPauses) {
 // Pieces breaking in one frame each play the same sound: started together the copies would add
 // up in phase and clip, so the clip starts once; a moment later it may start again.
 TEST_F(AudioTest, OneShotsOfOneClipStartedTogetherPlayOnce) {
-    Engine engine;
     AudioSource* a = MakeSource(engine, 0.5f, false);
     AudioSource* b = MakeSource(engine, 0.5f, false);
     b->clip = a->clip;

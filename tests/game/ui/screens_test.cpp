@@ -335,8 +335,6 @@ TEST_F(ScreensTest, VolumesAreStoredAndReachTheMixer) {
     EXPECT_FLOAT_EQ(AudioMixer::GainOf(SettingsMenu::kMusicGroup), 0.25f);
     EXPECT_FLOAT_EQ(AudioMixer::GainOf(SettingsMenu::kEffectsGroup), 1.f);
     EXPECT_FLOAT_EQ(GameData::GetFloat(GameData::OPT_VOLUME_MUSIC, 1.f), 0.25f);
-    AudioListener::SetVolume(1.f);
-    AudioMixer::Reset();
 }
 
 TEST_F(ScreensTest, SettingsSwitchReadsAndStoresTheSoundFlag) {

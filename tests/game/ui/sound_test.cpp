@@ -11,9 +11,6 @@ namespace {
 
 class SoundTest : public ScreensTest {
 protected:
-    SoundTest() { AudioListener::SetPause(false); }
-    ~SoundTest() override { AudioListener::SetPause(false); }
-
     AudioManager* MakeManager() {
         GameObject* g = engine.CreateGameObject("AudioManager");
         g->SetActive(false);
