@@ -148,8 +148,9 @@ int Balance::BrokenPieces() const {
 void Balance::Finish(const char* result, const char* end) {
     result_ = result;
     end_ = end;
-    const float now = static_cast<float>(engine_.time().unscaledTime);
-    matchSeconds_ = now - fightStart_;
+    // Counted in frames: seconds read off a clock that has run for hours lose a frame here and
+    // there to rounding, and a match would end a frame earlier or later by what came before it.
+    matchSeconds_ = phase_ == Phase::Fighting ? static_cast<float>(frames_) / kFps : 0.f;
     InputFeed::Reset();
     phase_ = Phase::After;
     frames_ = 0;
@@ -198,12 +199,10 @@ void Balance::BeginFrame() {
             if (frames_ < 40) break;
             if (!gc->uiManager || !gc->uiManager->draw_fightBtn ||
                 !gc->uiManager->draw_fightBtn->activeInHierarchy()) {
-                fightStart_ = static_cast<float>(engine_.time().unscaledTime);
                 Finish("lost", "nofight");
                 break;
             }
             gc->StartFight();
-            fightStart_ = static_cast<float>(engine_.time().unscaledTime);
             brokenAtStart_ = -1;
             phase_ = Phase::Fighting;
             frames_ = 0;
@@ -227,8 +226,7 @@ void Balance::BeginFrame() {
             if (gc->State != S::play) break;
             brokenInPlay_ = BrokenPieces();
             Drive(frames_ - 1);
-            if (static_cast<float>(engine_.time().unscaledTime) - fightStart_ > kGiveUpSeconds)
-                Finish("unfinished", "unfinished");
+            if (frames_ > kGiveUpSeconds * kFps) Finish("unfinished", "unfinished");
             break;
         }
         case Phase::After: {

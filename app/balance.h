@@ -45,7 +45,7 @@ private:
     Rng rng_;
     std::vector<std::vector<Vec2>> strokes_;
     int brokenAtStart_ = 0, brokenInPlay_ = 0;
-    float fightStart_ = 0.f, matchSeconds_ = 0.f;
+    float matchSeconds_ = 0.f;
     std::string result_, end_;
     bool failed_ = false;
 };

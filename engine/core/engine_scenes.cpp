@@ -34,6 +34,9 @@ bool Engine::LoadSceneNow(const std::string& name, std::string& error) {
                                   [](const InvokeTimer& t) { return !t.owner; }),
                    invokes_.end());
     activeScene_ = name;
+    // The new scene's physics steps start on its first frame, not at whatever part of a step the
+    // last scene left over: otherwise the same level plays a little differently each time.
+    accumulator_ = 0.0;
     const bool ok = BuildScene(name, error);
     ++sceneLoadCount_;
     for (auto& s : systems_) s->SceneLoaded();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace mv {
 namespace {
@@ -53,6 +54,33 @@ TEST_F(SceneTest, ReloadReplacesSceneObjectsAndKeepsSurvivors) {
     EXPECT_NE(engine.Find("Level"), nullptr);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(engine.activeSceneName(), "Game");
+}
+
+// Physics steps fall on the same frames of a scene however many frames ran before it, so a level
+// plays the same whether it is the first of a process or the tenth.
+TEST_F(SceneTest, ALoadedSceneStartsOnAWholePhysicsStep) {
+    struct Steps : EngineSystem {
+        int n = 0;
+        void PhysicsStep(float) override { ++n; }
+    };
+    Steps* steps = engine.AddSystem<Steps>();
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow("Game", error)) << error;
+    std::vector<std::vector<int>> patterns;
+    for (int lead = 0; lead < 3; ++lead) {
+        engine.RunFrames(lead);
+        engine.ReloadScene();
+        engine.Frame();
+        std::vector<int> pattern;
+        for (int f = 0; f < 12; ++f) {
+            const int before = steps->n;
+            engine.Frame();
+            pattern.push_back(steps->n - before);
+        }
+        patterns.push_back(pattern);
+    }
+    EXPECT_EQ(patterns[1], patterns[0]);
+    EXPECT_EQ(patterns[2], patterns[0]);
 }
 
 TEST_F(SceneTest, UnknownOrBrokenSceneIsAnErrorNamingIt) {

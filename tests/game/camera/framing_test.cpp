@@ -56,11 +56,15 @@ TEST_P(FramingTest, BothSeatsStayInViewWhateverTheirSpread) {
         for (const GameObject* s : seats) {
             const Vec3 v = OnScreen(s);
             EXPECT_GT(v.z, 0.f);
-            // Room for half a cart on either side, and the rider clear of the screen edges.
+            // Room for half a cart on either side, the rider clear of the top, and the whole cart
+            // down to the ground under its wheels above the bottom edge. Pressed together the
+            // carts sit low: the view that keeps the floor in the lower third when they meet
+            // narrows onto them afterwards.
             EXPECT_GT(v.x, 0.04f);
             EXPECT_LT(v.x, 0.96f);
-            EXPECT_GT(v.y, 0.2f);
             EXPECT_LT(v.y, 0.75f);
+            const Vec3 ground = s->transform().position() * Vec3(1.f, 0.f, 1.f);
+            EXPECT_GT(main->WorldToViewportPoint(ground).y, 0.04f);
         }
     }
 }
