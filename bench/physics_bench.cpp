@@ -226,7 +226,6 @@ struct EngineWorld {
     std::vector<CartDef> defs;
 
     EngineWorld() {
-        Physics2D::ResetSettings();
         EngineOptions options;
         options.frameSeconds = kStep;  // one physics step per frame
         engine = std::make_unique<Engine>(options);

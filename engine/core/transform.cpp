@@ -8,6 +8,7 @@
 namespace mv {
 
 Mat4 Transform::localMatrix() const {
+    Resolve();
     Mat4 m = glm::translate(Mat4(1.f), localPosition_);
     m *= glm::mat4_cast(localRotation_);
     return glm::scale(m, localScale_);
@@ -32,10 +33,12 @@ const Mat4& Transform::WorldMatrix() const {
 }
 
 Vec3 Transform::position() const {
+    Resolve();
     return parent_ ? Vec3(parent_->WorldMatrix() * Vec4(localPosition_, 1.f)) : localPosition_;
 }
 
 Quat Transform::rotation() const {
+    Resolve();
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
@@ -44,16 +47,19 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vec3& p) {
+    Resolve();
     localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.f)) : p;
     Changed();
 }
 
 void Transform::SetRotation(const Quat& q) {
+    Resolve();
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
     Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    pending_ = false;
     if (!parent_) {
         localPosition_ = p;
         localRotation_ = glm::normalize(q);
@@ -65,6 +71,8 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 void Transform::SetWatcher(TransformWatcher* watcher) {
+    Resolve();  // only the watcher knows the pose it held back
+    pending_ = false;
     const int delta = (watcher ? 1 : 0) - (watcher_ ? 1 : 0);
     watcher_ = watcher;
     if (delta != 0) AddWatched(delta);

@@ -19,6 +19,9 @@ class Transform;
 class TransformWatcher {
 public:
     virtual void TransformChanged(Transform& t) = 0;
+    // A watcher that held back `t`'s local pose (DeferLocalPose) gives it now, through
+    // ResolveLocalPose.
+    virtual void ResolvePose(Transform& t) { (void)t; }
 
 protected:
     ~TransformWatcher() = default;
@@ -32,14 +35,22 @@ public:
 
     GameObject* gameObject() const { return owner_; }
 
-    const Vec3& localPosition() const { return localPosition_; }
-    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localPosition() const {
+        Resolve();
+        return localPosition_;
+    }
+    const Quat& localRotation() const {
+        Resolve();
+        return localRotation_;
+    }
     const Vec3& localScale() const { return localScale_; }
     void SetLocalPosition(const Vec3& p) {
+        Resolve();
         localPosition_ = p;
         Changed();
     }
     void SetLocalRotation(const Quat& q) {
+        Resolve();
         localRotation_ = glm::normalize(q);
         Changed();
     }
@@ -51,13 +62,29 @@ public:
     // `author`: it is not told, watched children still are.
     void SetLocalPositionAndRotation(const Vec3& p, const Quat& q,
                                      const TransformWatcher* author = nullptr) {
+        pending_ = false;
         localPosition_ = p;
         localRotation_ = glm::normalize(q);
-        ++version_;
-        if (watchedBelow_ > (author && author == watcher_ ? 1 : 0)) NotifyWatchers(author);
+        ChangedBy(author);
     }
-    Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+    // The watcher changes the local position and rotation, counted and heard as
+    // SetLocalPositionAndRotation by `author` would be, but gives the values only when something
+    // first reads or changes this transform (or one below it): a physics body that moves every
+    // step need not work out a pose nobody looks at.
+    void DeferLocalPose(const TransformWatcher* author) {
+        pending_ = true;
+        ChangedBy(author);
+    }
+    // From the watcher's ResolvePose: the values held back.
+    void ResolveLocalPose(const Vec3& p, const Quat& q) {
+        pending_ = false;
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    bool posePending() const { return pending_; }
+    Vec3 localEulerAngles() const { return EulerFromQuat(localRotation()); }
     void SetLocalEulerAngles(const Vec3& d) {
+        Resolve();
         localRotation_ = QuatFromEuler(d);
         Changed();
     }
@@ -85,7 +112,7 @@ public:
     Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
     void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
     void Rotate(const Vec3& eulerDegrees) {
-        SetLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees));
+        SetLocalRotation(localRotation() * QuatFromEuler(eulerDegrees));
     }
 
     // Counts the changes of this transform's local pose, scale and parent, so that a system can
@@ -119,6 +146,14 @@ private:
         ++version_;
         if (watchedBelow_ > 0) NotifyWatchers();
     }
+    void ChangedBy(const TransformWatcher* author) {
+        ++version_;
+        if (watchedBelow_ > (author && author == watcher_ ? 1 : 0)) NotifyWatchers(author);
+    }
+    void Resolve() const {
+        if (pending_) [[unlikely]]
+            watcher_->ResolvePose(const_cast<Transform&>(*this));
+    }
     void NotifyWatchers(const TransformWatcher* author = nullptr);
     void AddWatched(int n);  // to this transform and its parents
     // The world matrix, kept until this transform or one above it changes: cameras, riders and
@@ -134,6 +169,7 @@ private:
     uint32_t version_ = 0;
     TransformWatcher* watcher_ = nullptr;
     int watchedBelow_ = 0;  // watched transforms in this subtree, this one included
+    bool pending_ = false;  // the watcher holds the local position and rotation back
     // WorldMatrix's cache: valid while the own version, the parent and the parent's cache stamp
     // are what they were. Stamps come from one counter, so a new parent never matches an old one.
     mutable Mat4 world_{1.f};

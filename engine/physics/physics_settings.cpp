@@ -1,5 +1,8 @@
 #include "engine/physics/physics_settings.h"
 
+#include "engine/core/engine.h"
+#include "engine/physics/detail/layer_table.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -18,27 +21,14 @@ constexpr double kMinFixedStep = 0.001;
 constexpr double kMaxFixedStep = 0.1;
 constexpr double kMaxGravity = 1000.0;
 
-struct LayerTable {
-    PhysicsSettings settings;
-    std::array<std::string, kLayerCount> names;
-    std::array<uint32_t, kLayerCount> collides;  // bit b of entry a: a and b collide
-    uint64_t version = 1;
+using detail::LayerTable;
 
-    LayerTable() { Reset(); }
-    void Reset() {
-        settings = PhysicsSettings{};
-        names = {};
-        names[0] = "Default";
-        names[2] = "Ignore Raycast";
-        names[5] = "UI";
-        collides.fill(0xffffffffu);
-        ++version;
-    }
-};
-
+// The current engine's, as game code that has no engine at hand asks; code that runs no engine
+// (content checks, tools) has a table of its own.
 LayerTable& Table() {
-    static LayerTable t;
-    return t;
+    if (Engine* engine = Engine::CurrentOrNull()) return detail::LayerTableOf(*engine);
+    static LayerTable detached;
+    return detached;
 }
 
 bool ValidLayer(int layer) {
@@ -65,6 +55,10 @@ int LayerOf(const nlohmann::json& j, const std::array<std::string, kLayerCount>&
 }
 
 }  // namespace
+
+detail::LayerTable& detail::LayerTableOf(Engine& engine) {
+    return engine.WorldState<LayerTable>();
+}
 
 int LayerMask::NameToLayer(std::string_view name) {
     const auto& names = Table().names;
@@ -107,8 +101,7 @@ bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
 }
 
 bool Physics2D::LayersCollide(int a, int b) {
-    if (!ValidLayer(a) || !ValidLayer(b)) return false;
-    return (Table().collides[a] >> b) & 1u;
+    return Table().Collide(a, b);
 }
 
 uint32_t Physics2D::GetLayerCollisionMask(int layer) {

@@ -1,7 +1,8 @@
 #pragma once
-// The physics settings of the whole game, in one place: gravity, solver iterations, the fixed
-// step, the 32 layer names and which layers collide. They are process-wide, like project
-// settings; a settings file (ProjectSettings/physics.json) replaces them at start-up.
+// The physics settings of the game, in one place: gravity, solver iterations, the fixed step,
+// the 32 layer names and which layers collide. Each engine has its own, the built-in defaults
+// until a settings file (ProjectSettings/physics.json) replaces them at start-up; the calls
+// below act on the current engine's (with no engine, on a set of their own).
 
 #include "engine/core/math.h"
 
@@ -55,8 +56,8 @@ public:
     // On failure nothing changes and `error` names the problem.
     static bool LoadSettingsFile(const std::string& path, std::string& error);
     static bool LoadSettingsText(const std::string& text, std::string& error);
-    // Back to the built-in defaults: only "Default" (0), "Ignore Raycast" (2) and "UI" (5) are
-    // named and every pair collides.
+    // Back to the built-in defaults, which every new engine starts from: only "Default" (0),
+    // "Ignore Raycast" (2) and "UI" (5) are named and every pair collides.
     static void ResetSettings();
 
     // Changes whenever the matrix does; the world then filters its touching pairs again.

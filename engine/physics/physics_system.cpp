@@ -8,7 +8,7 @@ namespace mv {
 
 PhysicsSystem::PhysicsSystem(Engine& engine)
     : engine_(engine), world_(std::make_unique<detail::World>(engine)) {
-    engine_.time().fixedDeltaTime = Physics2D::settings().fixedStep;
+    engine_.time().fixedDeltaTime = world_->settings().fixedStep;
 }
 
 PhysicsSystem::~PhysicsSystem() = default;
@@ -26,7 +26,7 @@ PhysicsSystem* PhysicsSystem::CurrentOrNull() {
 void PhysicsSystem::PhysicsStep(float dt) {
     world_->Step(dt);
     // A settings file loaded after start-up takes effect from the next step on.
-    engine_.time().fixedDeltaTime = Physics2D::settings().fixedStep;
+    engine_.time().fixedDeltaTime = world_->settings().fixedStep;
 }
 
 Collider2D* PhysicsSystem::OverlapPoint(Vec2 point, uint32_t layerMask) {

@@ -4,18 +4,21 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/detail/layer_table.h"
 #include "engine/physics/fixed_joint2d.h"
 #include "engine/physics/physics_settings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mv::detail {
 
-World::World(Engine& engine) : engine_(engine), world_(b2Vec2(0.f, -9.81f)) {
+World::World(Engine& engine)
+    : engine_(engine), layers_(LayerTableOf(engine)), world_(b2Vec2(0.f, -9.81f)) {
     world_.SetContactListener(this);
     world_.SetContactFilter(this);
     world_.SetAllowSleeping(true);
-    matrixVersion_ = Physics2D::matrixVersion();
+    matrixVersion_ = layers_.version;
     destroyMarks_ = engine_.destroyMarks();
 }
 
@@ -36,6 +39,7 @@ BodyRec* World::AddBody(Rigidbody2D* rb) {
     r->drag = rb->drag();
     r->angularDrag = rb->angularDrag();
     r->gravityScale = rb->gravityScale();
+    r->transform = &rb->transform();
     r->watch = WatchOf(rb->transform());
     r->watch->body = r.get();
     bodies_.push_back(std::move(r));
@@ -45,6 +49,7 @@ BodyRec* World::AddBody(Rigidbody2D* rb) {
 }
 
 void World::RemoveBody(BodyRec* rec) {
+    if (rec->transform->posePending()) ResolveMember(*rec);
     rec->rb = nullptr;
     rec->watch->body = nullptr;
     Unwatch(rec->watch);
@@ -237,10 +242,14 @@ void World::ApplyForces() {
     forced_.clear();
 }
 
+const PhysicsSettings& World::settings() const {
+    return layers_.settings;
+}
+
 // ---- the step --------------------------------------------------------------------------------
 
 void World::Step(float dt) {
-    const PhysicsSettings& s = Physics2D::settings();
+    const PhysicsSettings& s = layers_.settings;
     world_.SetGravity(b2Vec2(s.gravity.x, s.gravity.y));
     Sync();
     ApplyForces();
@@ -250,20 +259,38 @@ void World::Step(float dt) {
     Deliver();
 }
 
+// Members of a group mostly share their rotation (pieces drawn unturned), so the angle of the
+// last rotation seen is kept: the same bits give the same angle without another atan2.
 void World::WriteBack() {
-    for (BodyRec* r : writeOrder_) {
+    b2Rot seen(0.f);
+    float seenAngle = 0.f;
+    const auto same = [](const b2Rot& a, const b2Rot& b) {
+        return std::memcmp(&a, &b, sizeof(b2Rot)) == 0;
+    };
+    const size_t n = writeOrder_.size();
+    for (size_t i = 0; i < n; ++i) {
+        BodyRec* r = writeOrder_[i];
+        // The records and transforms are scattered and the step has just been through the cache.
+        if (i + 2 < n) {
+            __builtin_prefetch(writeOrder_[i + 2]);
+            __builtin_prefetch(writeOrder_[i + 2]->transform);
+        }
         if (!r->rb || !r->group) continue;
         b2Body* b = r->group->body;
         if (!b->IsAwake()) continue;
         const b2Transform x = b2Mul(b->GetTransform(), r->local);
-        const Pose2D p{x.p, x.q.GetAngle(), r->written.z};
+        if (!same(x.q, seen)) {
+            seen = x.q;
+            seenAngle = x.q.GetAngle();
+        }
+        const Pose2D p{x.p, seenAngle, r->written.z};
         if (p.p == r->written.p && p.angle == r->written.angle) continue;
         WriteMember(*r, p);
     }
 }
 
 Pose2D World::ReadMember(BodyRec& r) {
-    const Transform& t = r.rb->transform();
+    const Transform& t = *r.transform;
     r.written = ReadPose(t);
     r.localAngle = LocalAngle(t);
     r.moved = false;
@@ -272,9 +299,12 @@ Pose2D World::ReadMember(BodyRec& r) {
 
 // Turns the local angle by the change of world angle (the opposite way under a mirrored
 // parent) and places the object through its parent's inverse, cached while the parent chain
-// stays as it is.
+// stays as it is. The transform hears of the change at once; the values are worked out when
+// something reads them (ResolveMember) from what is kept here, which changes only after the
+// transform has been read again (ReadMember) or overwritten, so they come out as if written now
+// whatever moved since.
 void World::WriteMember(BodyRec& r, const Pose2D& pose) {
-    Transform& t = r.rb->transform();
+    Transform& t = *r.transform;
     if (r.moved) ReadMember(r);  // code or a parent moved it meanwhile
     const Transform* parent = t.parent();
     if (parent) {
@@ -288,11 +318,21 @@ void World::WriteMember(BodyRec& r, const Pose2D& pose) {
         r.parentMirror = 1.f;
     }
     r.localAngle = WrapPi(r.localAngle + r.parentMirror * WrapPi(pose.angle - r.written.angle));
-    const float half = 0.5f * r.localAngle;
-    const Vec4 at(pose.p.x, pose.p.y, pose.z, 1.f);
-    t.SetLocalPositionAndRotation(parent ? Vec3(r.parentInverse * at) : Vec3(at),
-                                  Quat(std::cos(half), 0.f, 0.f, std::sin(half)), r.watch);
+    r.pendingAt = Vec4(pose.p.x, pose.p.y, pose.z, 1.f);
+    r.pendingParent = parent != nullptr;
+    t.DeferLocalPose(r.watch);
     r.written = pose;
+}
+
+void World::ResolveMember(BodyRec& r) {
+    const float half = 0.5f * r.localAngle;
+    r.transform->ResolveLocalPose(
+        r.pendingParent ? Vec3(r.parentInverse * r.pendingAt) : Vec3(r.pendingAt),
+        Quat(std::cos(half), 0.f, 0.f, std::sin(half)));
+}
+
+void Watch::ResolvePose(Transform&) {
+    if (body) world->ResolveMember(*body);
 }
 
 // ---- queries ---------------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 namespace mv {
 
 class Engine;
+struct PhysicsSettings;
 class Collider2D;
 class FixedJoint2D;
 
@@ -72,14 +73,27 @@ struct Watch final : TransformWatcher {
     BodyRec* body = nullptr;
     std::vector<ColliderRec*> colliders;
     void TransformChanged(Transform& t) override;
+    void ResolvePose(Transform& t) override;
 };
 
 struct BodyRec {
+    // What the write-back of every step reads, together.
     Rigidbody2D* rb = nullptr;  // null once unregistered
-    uint64_t id = 0;
-    bool wanted = false;  // should be in the world, as of this step
     Group* group = nullptr;
-    b2Transform local;        // pose in the group body's frame
+    Transform* transform = nullptr;
+    Watch* watch = nullptr;  // of its transform
+    b2Transform local;       // pose in the group body's frame
+    Pose2D written;          // the pose last written to (or read from) the object
+    float localAngle = 0.f;  // its local angle then
+    float parentMirror = 1.f;
+    bool moved = false;          // the object or a parent has changed since then
+    bool parentMoved = true;     // the cached parent matrix is out of date
+    bool pendingParent = false;  // the held-back position goes through parentInverse
+    Vec4 pendingAt{0.f};         // the world position its transform holds back
+    Mat4 parentInverse{1.f};
+
+    uint64_t id = 0;
+    bool wanted = false;      // should be in the world, as of this step
     b2Vec2 centre{0.f, 0.f};  // own centre of mass, in the group body's frame
     float massShare = 0.f;    // mass it brings to the group
     float inertia = 0.f;      // about its own centre
@@ -87,13 +101,7 @@ struct BodyRec {
     float areaInertia = 0.f;  // of its solid shapes about its centre, per unit density
     RigidbodyType2D type = RigidbodyType2D::Dynamic;
     float mass = 1.f, drag = 0.f, angularDrag = 0.f, gravityScale = 1.f;
-    bool stop = false;        // switched to kinematic: comes to rest
-    Pose2D written;           // the pose last written to (or read from) the object
-    bool moved = false;       // the object or a parent has changed since then
-    float localAngle = 0.f;   // its local angle then
-    bool parentMoved = true;  // the cached parent matrix is out of date
-    Mat4 parentInverse{1.f};
-    float parentMirror = 1.f;
+    bool stop = false;          // switched to kinematic: comes to rest
     b2Vec2 velocity{0.f, 0.f};  // before it has a group, and across rebuilds
     float angularVelocity = 0.f;
     b2Vec2 force{0.f, 0.f};  // continuous force for the next step, at its centre
@@ -101,7 +109,6 @@ struct BodyRec {
     bool forceQueued = false;
     bool collidersDirty = false;
     bool queued = false;  // in the list of edited bodies
-    Watch* watch = nullptr;
     std::vector<ColliderRec*> colliders;
     std::vector<JointRec*> joints;  // active ones
     int depth = 0;
@@ -170,17 +177,30 @@ void BuildShapes(const Collider2D& c, const Affine2& toBody, std::vector<ShapePi
 
 enum class EventKind { Enter, Stay, Exit };
 
-struct ContactEvent {
-    EventKind kind = EventKind::Enter;
+// Who touches whom, as a pair of colliders began touching; and what each side is handed, kept
+// for the pair's life, so that its handles are not copied again for every event.
+struct ContactSides {
     bool trigger = false;
     Ref<Collider2D> collider[2];
     Ref<Rigidbody2D> body[2];
+    Collision2D handed[2];
+    bool filled[2] = {false, false};
+};
+// How they touch, as of one event.
+struct ContactDetails {
     b2Vec2 relativeVelocity{0.f, 0.f};  // side 1's velocity minus side 0's
     int pointCount = 0;
     b2Vec2 points[2];
     float separations[2] = {0.f, 0.f};
     b2Vec2 normal{0.f, 0.f};  // from side 0 towards side 1
 };
+struct ContactEvent {
+    EventKind kind = EventKind::Enter;
+    ContactSides* sides = nullptr;  // the pair's, kept until the step's events are out
+    ContactDetails details;
+};
+
+struct LayerTable;
 
 class World : public b2ContactListener, public b2ContactFilter {
 public:
@@ -192,6 +212,8 @@ public:
     void MarkCollider(ColliderRec& c);
     void MarkJoints() { jointsDirty_ = true; }
     void TransformChanged(Watch& w, Transform& t);
+    // Gives a member's transform the pose WriteMember held back.
+    void ResolveMember(BodyRec& r);
 
     BodyRec* AddBody(Rigidbody2D* rb);
     void RemoveBody(BodyRec* rec);
@@ -216,6 +238,8 @@ public:
     Collider2D* OverlapPoint(b2Vec2 p, uint32_t layerMask);
     bool ColliderOverlapPoint(const ColliderRec& r, b2Vec2 p) const;
 
+    // The engine's settings, which this world steps by.
+    const PhysicsSettings& settings() const;
     int boxBodyCount() const { return world_.GetBodyCount(); }
     int touchingPairCount() const;
 
@@ -235,7 +259,8 @@ private:
         PairKey key;
         std::vector<b2Contact*> contacts;
         bool reported = false;
-        ContactEvent begin;  // as the first contact began
+        ContactSides sides;
+        ContactDetails begin;  // as the first contact began
     };
 
     // world_sync.cpp
@@ -264,9 +289,11 @@ private:
     void WriteBack();
     void CollectEvents();
     void Deliver();
-    void FillDetails(ContactEvent& e, b2Contact* contact, bool flipped) const;
+    void DeliverEvents();
+    void FillDetails(ContactDetails& e, b2Contact* contact, bool flipped) const;
 
     Engine& engine_;
+    const LayerTable& layers_;  // the engine's
     b2World world_;
     uint64_t nextId_ = 1;
     std::vector<std::unique_ptr<BodyRec>> bodies_;
@@ -296,6 +323,7 @@ private:
     std::map<uint64_t, Pair> pairs_;  // by the order they began
     std::unordered_map<PairKey, uint64_t, PairKeyHash> pairSeq_;
     std::vector<ContactEvent> events_;
+    std::vector<uint64_t> ended_;  // pairs whose Exit is in events_: dropped once delivered
 };
 
 }  // namespace detail

@@ -6,13 +6,17 @@
 // goes and comes back within a rebuild is no event at all.
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/detail/layer_table.h"
 #include "engine/physics/detail/world.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/platform/log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace mv::detail {
 
@@ -30,6 +34,25 @@ Vec2 V(b2Vec2 v) {
     return {v.x, v.y};
 }
 
+// Whether a component takes contact events, and where its ContactHandler is: the place of a
+// base in an object is the same for every object of one type, so the cast is made once a type.
+ContactHandler* HandlerOf(Component* c) {
+    struct Known {
+        const std::type_info* type;
+        ptrdiff_t offset;  // of the handler from the component; -1: none
+    };
+    static std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+        if (k.type == type)
+            return k.offset < 0
+                       ? nullptr
+                       : reinterpret_cast<ContactHandler*>(reinterpret_cast<char*>(c) + k.offset);
+    ContactHandler* h = dynamic_cast<ContactHandler*>(c);
+    known.push_back({type, h ? reinterpret_cast<char*>(h) - reinterpret_cast<char*>(c) : -1});
+    return h;
+}
+
 template <class F>
 void DeliverTo(GameObject* target, const char* hook, F&& call) {
     const auto& list = target->components();
@@ -37,7 +60,7 @@ void DeliverTo(GameObject* target, const char* hook, F&& call) {
         if (target->isDestroying() || !target->activeInHierarchy()) return;
         Component* c = list[i].get();
         if (!Usable(c)) continue;
-        auto* handler = KindCast<ContactHandler>(c);
+        ContactHandler* handler = HandlerOf(c);
         if (!handler) continue;
         try {
             call(*handler);
@@ -50,7 +73,7 @@ void DeliverTo(GameObject* target, const char* hook, F&& call) {
 }  // namespace
 
 bool World::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-    return Physics2D::LayersCollide(RecOf(a)->layer, RecOf(b)->layer);
+    return layers_.Collide(RecOf(a)->layer, RecOf(b)->layer);
 }
 
 void World::BeginContact(b2Contact* contact) {
@@ -70,13 +93,14 @@ void World::BeginContact(b2Contact* contact) {
     }
     pair->contacts.push_back(contact);
     if (pair->contacts.size() > 1 || pair->reported) return;
-    ContactEvent& e = pair->begin;
+    ContactSides& e = pair->sides;
     e.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
     e.collider[0] = a->ref;
     e.collider[1] = b->ref;
     e.body[0] = a->attached ? a->attached->rb : nullptr;
     e.body[1] = b->attached ? b->attached->rb : nullptr;
-    FillDetails(e, contact, flipped);  // velocities as they were before this step's solve
+    e.filled[0] = e.filled[1] = false;
+    FillDetails(pair->begin, contact, flipped);  // velocities as they were before this step's solve
 }
 
 void World::EndContact(b2Contact* contact) {
@@ -89,7 +113,7 @@ void World::EndContact(b2Contact* contact) {
     list.erase(std::remove(list.begin(), list.end(), contact), list.end());
 }
 
-void World::FillDetails(ContactEvent& e, b2Contact* contact, bool flipped) const {
+void World::FillDetails(ContactDetails& e, b2Contact* contact, bool flipped) const {
     const b2Body* bodyA = contact->GetFixtureA()->GetBody();
     const b2Body* bodyB = contact->GetFixtureB()->GetBody();
     const int n = contact->GetManifold()->pointCount;
@@ -119,28 +143,31 @@ void World::FillDetails(ContactEvent& e, b2Contact* contact, bool flipped) const
 }
 
 // After the step: every pair that began, goes on touching or stopped, in the order pairs began.
+// A pair that stopped stays until its Exit is delivered, since the event points at its sides.
 void World::CollectEvents() {
     events_.clear();
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& p = it->second;
         if (!p.contacts.empty()) {
-            ContactEvent e = p.begin;
+            ContactEvent& e = events_.emplace_back();
+            e.sides = &p.sides;
             if (!p.reported) {
                 p.reported = true;
                 e.kind = EventKind::Enter;
+                e.details = p.begin;
             } else {
                 e.kind = EventKind::Stay;
                 b2Contact* c = p.contacts.front();
-                FillDetails(e, c, RecOf(c->GetFixtureA())->id != p.key.a);
+                FillDetails(e.details, c, RecOf(c->GetFixtureA())->id != p.key.a);
             }
-            events_.push_back(std::move(e));
             ++it;
             continue;
         }
         if (p.reported) {
-            ContactEvent e = p.begin;
-            e.kind = EventKind::Exit;
-            events_.push_back(std::move(e));
+            events_.push_back({EventKind::Exit, &p.sides, p.begin});
+            ended_.push_back(it->first);
+            ++it;
+            continue;
         }
         pairSeq_.erase(p.key);
         it = pairs_.erase(it);
@@ -148,13 +175,25 @@ void World::CollectEvents() {
 }
 
 void World::Deliver() {
-    for (const ContactEvent& e : events_) {
+    DeliverEvents();
+    for (uint64_t seq : ended_) {
+        auto it = pairs_.find(seq);
+        pairSeq_.erase(it->second.key);
+        pairs_.erase(it);
+    }
+    ended_.clear();
+}
+
+void World::DeliverEvents() {
+    for (const ContactEvent& ev : events_) {
+        ContactSides& e = *ev.sides;
+        const ContactDetails& d = ev.details;
         for (int side = 0; side < 2; ++side) {
             Collider2D* own = e.collider[side].Get();
             Collider2D* other = e.collider[1 - side].Get();
             // Something an earlier handler destroyed or switched off is out of this step.
             auto live = [&] {
-                return Usable(own) && other && (e.kind == EventKind::Exit || Usable(other));
+                return Usable(own) && other && (ev.kind == EventKind::Exit || Usable(other));
             };
             if (!own || !live()) continue;
             Rigidbody2D* ownBody = e.body[side].Get();
@@ -167,9 +206,9 @@ void World::Deliver() {
                     if (!target || !live()) continue;
                     DeliverTo(target, "trigger event", [&](ContactHandler& h) {
                         if (!live()) return;
-                        if (e.kind == EventKind::Enter)
+                        if (ev.kind == EventKind::Enter)
                             h.OnTriggerEnter2D(*other);
-                        else if (e.kind == EventKind::Stay)
+                        else if (ev.kind == EventKind::Stay)
                             h.OnTriggerStay2D(*other);
                         else
                             h.OnTriggerExit2D(*other);
@@ -178,28 +217,32 @@ void World::Deliver() {
                 continue;
             }
 
-            Collision2D c;
-            c.collider = e.collider[1 - side];
-            c.otherCollider = e.collider[side];
-            c.rigidbody = e.body[1 - side];
-            c.otherRigidbody = e.body[side];
-            Rigidbody2D* otherBody = e.body[1 - side].Get();
-            c.gameObject = otherBody ? otherBody->gameObject() : other->gameObject();
-            const float sign = side == 0 ? 1.f : -1.f;
-            c.relativeVelocity = sign * V(e.relativeVelocity);
-            c.contactCount = e.pointCount;
-            for (int i = 0; i < e.pointCount; ++i) {
-                c.contacts[i].point = V(e.points[i]);
-                c.contacts[i].normal = -sign * V(e.normal);  // towards this side
-                c.contacts[i].separation = e.separations[i];
+            Collision2D& c = e.handed[side];
+            if (!e.filled[side]) {
+                e.filled[side] = true;
+                c.collider = e.collider[1 - side];
+                c.otherCollider = e.collider[side];
+                c.rigidbody = e.body[1 - side];
+                c.otherRigidbody = e.body[side];
             }
+            Rigidbody2D* otherBody = e.body[1 - side].Get();
+            GameObject* otherObject = otherBody ? otherBody->gameObject() : other->gameObject();
+            if (c.gameObject != otherObject) c.gameObject = otherObject;
+            const float sign = side == 0 ? 1.f : -1.f;
+            c.relativeVelocity = sign * V(d.relativeVelocity);
+            c.contactCount = d.pointCount;
+            for (int i = 0; i < 2; ++i)
+                c.contacts[i] = i < d.pointCount ? ContactPoint2D{V(d.points[i]),
+                                                                  -sign * V(d.normal),  // to us
+                                                                  d.separations[i]}
+                                                 : ContactPoint2D{};
             for (GameObject* target : targets) {
                 if (!target || !live()) continue;
                 DeliverTo(target, "collision event", [&](ContactHandler& h) {
                     if (!live()) return;
-                    if (e.kind == EventKind::Enter)
+                    if (ev.kind == EventKind::Enter)
                         h.OnCollisionEnter2D(c);
-                    else if (e.kind == EventKind::Stay)
+                    else if (ev.kind == EventKind::Stay)
                         h.OnCollisionStay2D(c);
                     else
                         h.OnCollisionExit2D(c);

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/detail/layer_table.h"
 #include "engine/physics/detail/world.h"
 #include "engine/physics/fixed_joint2d.h"
 #include "engine/physics/physics_settings.h"
@@ -164,8 +165,8 @@ void World::SyncColliders() {
     editedColliders_.clear();
     // Layers are the object's own field, so they are the one thing looked at every step; the
     // contacts are filtered again in creation order, as Box2D would see them.
-    const bool refilter = matrixVersion_ != Physics2D::matrixVersion();
-    matrixVersion_ = Physics2D::matrixVersion();
+    const bool refilter = matrixVersion_ != layers_.version;
+    matrixVersion_ = layers_.version;
     for (auto& up : colliders_) {
         ColliderRec& c = *up;
         if (!c.collider) continue;

@@ -1,6 +1,10 @@
 // The world hears of edits instead of looking at everything each step: moves, scales and
-// reparenting through any parent, destruction before the flush, and bodies that come back.
+// reparenting through any parent, destruction before the flush, and bodies that come back. And
+// a body's pose, worked out only when read, comes out as if written at the step.
 #include "engine/core/game_object.h"
+
+#include <functional>
+#include <utility>
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace mv::testing {
@@ -72,6 +76,61 @@ TEST_F(EditsTest, ObjectMarkedForDestructionIsOutBeforeItIsFreed) {
     EXPECT_EQ(physics->OverlapPoint({0.f, 0.f}), nullptr);
     EXPECT_EQ(physics->OverlapPoint({0.f, 3.f}), nullptr);
     EXPECT_EQ(physics->boxBodyCount(), 0);
+}
+
+// Whatever happens to a body or its parents between a step and the first read of its pose, the
+// transform ends as it would had the pose been read (so written) right after the step.
+TEST_F(EditsTest, PoseReadLateIsThePoseOfTheStep) {
+    const struct {
+        const char* what;
+        std::function<void(Transform& cart, Transform& other, Rigidbody2D& body)> edit;
+    } cases[] = {
+        {"nothing", [](Transform&, Transform&, Rigidbody2D&) {}},
+        {"parent moved",
+         [](Transform& cart, Transform&, Rigidbody2D&) { cart.SetPosition(Vec3(-4.f, 9.f, 0.f)); }},
+        {"parent turned and scaled",
+         [](Transform& cart, Transform&, Rigidbody2D&) {
+             cart.SetEulerAngles(Vec3(0.f, 0.f, -75.f));
+             cart.SetLocalScale(Vec3(2.f, -1.f, 1.f));
+         }},
+        {"reparented", [](Transform&, Transform& other,
+                          Rigidbody2D& body) { body.transform().SetParent(&other); }},
+        {"own scale set",
+         [](Transform&, Transform&, Rigidbody2D& body) {
+             body.transform().SetLocalScale(Vec3(3.f, 1.f, 1.f));
+         }},
+        {"body switched off",
+         [](Transform&, Transform&, Rigidbody2D& body) { body.SetEnabled(false); }},
+        {"body destroyed",
+         [this](Transform&, Transform&, Rigidbody2D& body) {
+             engine->Destroy(&body);
+             Steps(1);
+         }},
+    };
+    const auto run = [&](const auto& c, bool readFirst) {
+        SetUp();
+        GameObject* cart = Object("cart", {2.f, 1.f});
+        cart->transform().SetEulerAngles(Vec3(0.f, 0.f, 30.f));
+        GameObject* other = Object("other", {-3.f, 5.f});
+        other->transform().SetEulerAngles(Vec3(0.f, 0.f, 110.f));
+        Rigidbody2D* box = Box("box", {3.f, 1.f}, {1.f, 1.f}, 0.f, &cart->transform());
+        Steps(1);
+        box->SetVelocity({1.5f, -0.5f});
+        box->SetAngularVelocity(2.f);
+        Steps(5);
+        Transform& t = box->transform();
+        if (readFirst) (void)t.localPosition();
+        c.edit(cart->transform(), other->transform(), *box);
+        const std::pair<Vec3, Quat> pose{t.localPosition(), t.localRotation()};
+        engine.reset();
+        return pose;
+    };
+    for (const auto& c : cases) {
+        const auto written = run(c, true);
+        const auto late = run(c, false);
+        EXPECT_EQ(late.first, written.first) << c.what;
+        EXPECT_EQ(late.second, written.second) << c.what;
+    }
 }
 
 }  // namespace

@@ -44,17 +44,13 @@ private:
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Physics2D::ResetSettings();
         RegisterPhysicsTypes();
         EngineOptions options;
         options.frameSeconds = 0.02;
         engine = std::make_unique<Engine>(options);
         physics = engine->AddSystem<PhysicsSystem>(*engine);
     }
-    void TearDown() override {
-        engine.reset();
-        Physics2D::ResetSettings();
-    }
+    void TearDown() override { engine.reset(); }
 
     GameObject* Object(const std::string& name, Vec2 at, Transform* parent = nullptr) {
         GameObject* g = engine->CreateGameObject(name, parent);

@@ -1,17 +1,21 @@
-// The physics settings file: the game's own table, and files that must be refused.
+// The physics settings file: the game's own table, files that must be refused, and a table
+// for each world.
 #include "engine/physics/physics_settings.h"
+
+#include "engine/core/engine.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace mv {
 namespace {
 
+// The settings are the engine's: each test's world starts from the defaults.
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Physics2D::ResetSettings(); }
-    void TearDown() override { Physics2D::ResetSettings(); }
+    Engine engine;
 };
 
 TEST_F(SettingsTest, GameTableGivesTheLayersTheRulesNeed) {
@@ -71,6 +75,26 @@ TEST_F(SettingsTest, BadFileIsRefusedWithAReasonAndChangesNothing) {
         EXPECT_TRUE(Physics2D::LayersCollide(9, 9));
     }
     EXPECT_FALSE(Physics2D::LoadSettingsFile("/nonexistent/physics.json", error));
+}
+
+TEST_F(SettingsTest, EachWorldHasATableOfItsOwn) {
+    std::string error;
+    ASSERT_TRUE(Physics2D::LoadSettingsText(
+        R"({"fixedStep": 0.01, "layers": {"9": "Kept"}, "ignore": [["Kept", "Kept"]]})", error))
+        << error;
+    {
+        // Game code asks the current world: a new one starts from the defaults.
+        auto next = std::make_unique<Engine>();
+        EXPECT_EQ(LayerMask::NameToLayer("Kept"), -1);
+        EXPECT_TRUE(Physics2D::LayersCollide(9, 9));
+        EXPECT_EQ(Physics2D::settings().fixedStep, PhysicsSettings{}.fixedStep);
+        Physics2D::IgnoreLayerCollision(3, 4);
+    }
+    // The first world's table is as it was left, the other's edit is gone with it.
+    EXPECT_EQ(LayerMask::NameToLayer("Kept"), 9);
+    EXPECT_FALSE(Physics2D::LayersCollide(9, 9));
+    EXPECT_TRUE(Physics2D::LayersCollide(3, 4));
+    EXPECT_EQ(Physics2D::settings().fixedStep, 0.01f);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider2d.h"
-#include "engine/physics/physics_settings.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"
@@ -45,7 +44,6 @@ protected:
     explicit FightFixture(const std::string& cohort = {}) {
         PlayerPrefs::Install(MakeMemoryPreferences());
         analytics = &InstallRecordingAnalytics(cohort);
-        Physics2D::ResetSettings();
         InputFeed::SetScreenSize(540, 960);
         AddGameSystems(engine);
         RegisterDrawingTypes();

@@ -87,7 +87,6 @@ TEST(BadContent, IsRefusedWithAMessageNamingTheFileAndWhatInIt) {
     const auto physicsError = [](const std::string& text) {
         std::string error;
         Physics2D::LoadSettingsText(text, error);
-        Physics2D::ResetSettings();
         return error;
     };
     struct Case {

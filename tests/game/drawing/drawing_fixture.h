@@ -42,11 +42,11 @@ protected:
         RegisterPhysicsTypes();
         RegisterRenderTypes();
         RegisterDrawingTypes();
+        engine = std::make_unique<Engine>();
         std::string error;
         ASSERT_TRUE(Physics2D::LoadSettingsFile(
             std::string(MOSSVALE_SOURCE_ASSETS) + "/ProjectSettings/physics.json", error))
             << error;
-        engine = std::make_unique<Engine>();
         engine->AddSystem<PhysicsSystem>(*engine);
         engine->AddSystem<TweenSystem>();
         // Made disabled so its start-up never runs: it only answers Instance() and its fields.
@@ -58,7 +58,6 @@ protected:
     }
     void TearDown() override {
         engine.reset();
-        Physics2D::ResetSettings();
     }
 
     // A piece with a body and a circle collider as a direct child of `cart` (or a root).
