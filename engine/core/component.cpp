@@ -4,8 +4,20 @@
 #include "engine/core/type_registry.h"
 
 #include <algorithm>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 namespace mv {
+
+uint16_t detail::ComponentKindOf(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, uint16_t> kinds;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto [it, added] = kinds.emplace(type, uint16_t{0});
+    if (added && kinds.size() < kComponentKinds) it->second = static_cast<uint16_t>(kinds.size());
+    return it->second;
+}
 
 Transform& Component::transform() const {
     return owner_->transform();

@@ -5,6 +5,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +23,19 @@ class Transform;
 class TypeInfo;
 
 using RoutineId = uint64_t;
+
+namespace detail {
+// Each component type gets a small number the first time one is attached, so that whether it is
+// a T is answered by a table rather than by dynamic_cast (which compares type names). 0: none
+// left (the casts then fall back to dynamic_cast).
+inline constexpr size_t kComponentKinds = 1024;
+uint16_t ComponentKindOf(const std::type_info& type);
+template <class T>
+uint16_t ComponentKind() {
+    static const uint16_t kind = ComponentKindOf(typeid(T));
+    return kind;
+}
+}  // namespace detail
 
 // The per-frame hooks a component type overrides: each frame walks only the components that
 // have the hook, not every component there is.
@@ -80,7 +95,10 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    template <class T>
+    friend T* KindCast(Component* c);
     GameObject* owner_ = nullptr;
+    uint16_t kind_ = 0;                    // its type's detail::ComponentKind, once attached
     uint8_t frameHooks_ = kAllFrameHooks;  // a type nobody told us about gets every hook
     bool enabled_ = true;
     bool awoken_ = false;
@@ -102,17 +120,33 @@ constexpr uint8_t FrameHooksOf() {
     return hooks;
 }
 
-// dynamic_cast for walks that ask every component of many objects, often: whether a type is a
-// T is remembered per type, so the components that are not (most of them) cost no cast.
+// dynamic_cast for lookups that ask many components, often (GetComponent, FindObjectOfType, the
+// contact handlers): the answer for each component type is remembered, so a cast costs a table
+// read. For a given type every base sits at the same offset, which a cast to a type that is no
+// Component (an interface) keeps.
 template <class T>
 T* KindCast(Component* c) {
-    static std::vector<std::pair<const std::type_info*, bool>> known;
-    const std::type_info* type = &typeid(*c);
-    for (const auto& [t, is] : known)
-        if (t == type) return is ? dynamic_cast<T*>(c) : nullptr;
-    T* cast = dynamic_cast<T*>(c);
-    known.emplace_back(type, cast != nullptr);
-    return cast;
+    const uint16_t kind = c->kind_;
+    if (kind == 0) return dynamic_cast<T*>(c);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        static std::atomic<uint8_t> known[detail::kComponentKinds];  // 0 not yet, 1 a T, 2 not
+        uint8_t is = known[kind].load(std::memory_order_relaxed);
+        if (is == 0) {
+            is = dynamic_cast<T*>(c) ? 1 : 2;
+            known[kind].store(is, std::memory_order_relaxed);
+        }
+        return is == 1 ? static_cast<T*>(c) : nullptr;
+    } else {
+        // 0 not yet, 1 not a T, else 2 + the T's offset from the Component (times two: even).
+        static std::atomic<int64_t> known[detail::kComponentKinds];
+        int64_t at = known[kind].load(std::memory_order_relaxed);
+        if (at == 0) {
+            T* cast = dynamic_cast<T*>(c);
+            at = cast ? 2 + 2 * (reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c)) : 1;
+            known[kind].store(at, std::memory_order_relaxed);
+        }
+        return at == 1 ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (at - 2) / 2);
+    }
 }
 
 }  // namespace mv

@@ -195,7 +195,7 @@ private:
         std::string object, operation, arg;
     };
 
-    // The components of one type (by dynamic_cast, templates left out) in creation order. Kept
+    // The components of one type (templates left out) in creation order. Kept
     // between calls: the cameras and canvases are looked up every frame, and only components
     // made since the last call need a cast.
     struct TypeMatches {
@@ -207,7 +207,7 @@ private:
         TypeMatches& m = typeMatches_[std::type_index(typeid(T))];
         for (; m.scanned < components_.size(); ++m.scanned) {
             Component* c = components_[m.scanned];
-            if (c && !c->owner_->isTemplate_ && dynamic_cast<T*>(c)) m.list.push_back(c);
+            if (c && !c->owner_->isTemplate_ && KindCast<T>(c)) m.list.push_back(c);
         }
         return m.list;
     }
@@ -216,7 +216,7 @@ private:
         if constexpr (std::is_base_of_v<Component, T>)
             return static_cast<T*>(c);
         else
-            return dynamic_cast<T*>(c);
+            return KindCast<T>(c);
     }
     static bool Usable(const Component* c, bool includeInactive) {
         // DestroyImmediate leaves empty slots until the end of the frame.

@@ -24,13 +24,14 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     const TypeInfo* type = TypeRegistry::Of(*raw);
     const uint8_t hooks = type ? type->frameHooks : uint8_t{kAllFrameHooks};
-    Attach(std::move(component), hooks);
+    Attach(std::move(component), hooks, type ? type->kind : detail::ComponentKindOf(typeid(*raw)));
     return raw;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, uint8_t frameHooks) {
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t frameHooks, uint16_t kind) {
     component->owner_ = this;
     component->frameHooks_ = frameHooks;
+    component->kind_ = kind;
     Component* raw = component.get();
     components_.push_back(std::move(component));
     engine_->Register(raw);

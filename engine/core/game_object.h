@@ -38,7 +38,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c), FrameHooksOf<T>());
+        Attach(std::move(c), FrameHooksOf<T>(), detail::ComponentKind<T>());
         return raw;
     }
     // The hooks it overrides come from its type's registration.
@@ -49,14 +49,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = KindCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = KindCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth first, this object first. Inactive objects only when asked.
@@ -84,13 +84,13 @@ public:
 private:
     friend class Engine;
     friend class Transform;
-    void Attach(std::unique_ptr<Component> component, uint8_t frameHooks);
+    void Attach(std::unique_ptr<Component> component, uint8_t frameHooks, uint16_t kind);
     void OnParentChanged();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && !isTemplate_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = KindCast<T>(c.get())) out.push_back(t);
         for (Transform* child : transform_.children())
             child->gameObject()->CollectInChildren(out, includeInactive);
     }

@@ -44,6 +44,7 @@ public:
     std::function<std::unique_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
     uint8_t frameHooks = kAllFrameHooks;  // FrameHooks bits
+    uint16_t kind = 0;                    // detail::ComponentKind
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 
@@ -134,6 +135,7 @@ public:
         info.create = [] { return std::make_unique<T>(); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         info.frameHooks = FrameHooksOf<T>();
+        info.kind = detail::ComponentKind<T>();
         return TypeBuilder<T>(&info);
     }
     static const TypeInfo* Find(std::string_view name);

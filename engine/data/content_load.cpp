@@ -5,10 +5,7 @@
 #include "engine/data/reference_path.h"
 #include "engine/data/resources.h"
 
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace mv {
 
@@ -431,94 +428,6 @@ std::vector<GameObject*> ParseSceneObjects(Engine& engine, const json& scene,
             out.push_back(g);
         }
     return out;
-}
-
-namespace {
-
-// The key path a failed parse had reached ("objects[2].components[0].fields.hp"), found by
-// parsing again with a callback: the error itself knows only a byte offset, or nothing at all
-// for a number too large for a double.
-std::string PlaceOfFailure(std::string_view text) {
-    struct Level {
-        bool array;
-        size_t index = 0;
-        std::string key;
-    };
-    std::vector<Level> open;
-    const auto counted = [&open] {
-        if (!open.empty() && open.back().array) ++open.back().index;
-    };
-    const json::parser_callback_t track = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-                open.push_back({false, 0, {}});
-                break;
-            case json::parse_event_t::array_start:
-                open.push_back({true, 0, {}});
-                break;
-            case json::parse_event_t::key:
-                open.back().key = parsed.get<std::string>();
-                break;
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                open.pop_back();
-                counted();
-                break;
-            case json::parse_event_t::value:
-                counted();
-                break;
-        }
-        // Containers must be kept for their end to be reported; plain values need not be.
-        return event != json::parse_event_t::value;
-    };
-    try {
-        [[maybe_unused]] const json ignored = json::parse(text, track);
-    } catch (const json::exception&) {
-    }
-    std::string place;
-    for (const Level& l : open)
-        place += l.array ? "[" + std::to_string(l.index) + "]" : (place.empty() ? "" : ".") + l.key;
-    return place;
-}
-
-}  // namespace
-
-json ParseJsonText(std::string_view text, const std::string& source) {
-    try {
-        return json::parse(text);
-    } catch (const json::exception& e) {
-        const std::string place = PlaceOfFailure(text);
-        throw ContentError(source + ": not JSON" + (place.empty() ? "" : " at " + place) + ": " +
-                           e.what());
-    }
-}
-
-json ReadJsonFile(const std::filesystem::path& file, const std::string& source) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(source + ": cannot be read");
-    // Read straight into one string: the web's library has no stringstream view.
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return ParseJsonText(text, source);
-}
-
-std::shared_ptr<const json> ReadJsonFileKept(const std::filesystem::path& file,
-                                             const std::string& source) {
-    struct Kept {
-        std::filesystem::file_time_type written;
-        uintmax_t size = 0;
-        std::shared_ptr<const json> text;
-    };
-    static std::map<std::string, Kept> kept;
-    std::error_code timeError, sizeError;
-    const auto written = std::filesystem::last_write_time(file, timeError);
-    const uintmax_t size = std::filesystem::file_size(file, sizeError);
-    auto it = kept.find(file.string());
-    if (timeError || sizeError || it == kept.end() || it->second.written != written ||
-        it->second.size != size) {
-        auto text = std::make_shared<const json>(ReadJsonFile(file, source));
-        it = kept.insert_or_assign(file.string(), Kept{written, size, std::move(text)}).first;
-    }
-    return it->second.text;
 }
 
 GameObject* LoadTemplateFile(Engine& engine, const std::filesystem::path& file,

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -49,23 +51,19 @@ enum UiRole : uint8_t {
     kGroupRole = 2,
     kGraphicRole = 4,
     kSliderRole = 8,
+    kInputRoles = kRectRole | kGroupRole | kSliderRole,  // the roles whose fields it reads
 };
 
 uint8_t RolesOf(const Component& c) {
-    // A few dozen types reach the UI; a short list beats hashing here.
-    static std::vector<std::pair<const std::type_info*, uint8_t>> known;
-    const std::type_info* type = &typeid(c);
-    for (const auto& [t, roles] : known)
-        if (t == type) return roles;
+    auto* any = const_cast<Component*>(&c);
     uint8_t roles = 0;
-    if (dynamic_cast<const RectTransform*>(&c)) roles |= kRectRole;
-    if (dynamic_cast<const CanvasGroup*>(&c))
+    if (KindCast<RectTransform>(any)) roles |= kRectRole;
+    if (KindCast<CanvasGroup>(any))
         roles |= kGroupRole;
-    else if (dynamic_cast<const Graphic*>(&c))
+    else if (KindCast<Graphic>(any))
         roles |= kGraphicRole;
-    else if (dynamic_cast<const Slider*>(&c))
+    else if (KindCast<Slider>(any))
         roles |= kSliderRole;
-    known.emplace_back(type, roles);
     return roles;
 }
 
@@ -118,23 +116,44 @@ Vec2 UiNode::ScreenCenter() const {
 }
 
 void UiLayout::Build(const Engine& engine, Vec2 screen) {
-    std::vector<Canvas*> roots;
+    roots_.clear();
     for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
         if (!c->enabled()) continue;
         const Transform* up = c->transform().parent();
         while (up && !up->gameObject()->GetComponent<Canvas>()) up = up->parent();
-        if (!up) roots.push_back(c);  // a canvas inside another one lays out as an element
+        if (!up) roots_.push_back(c);  // a canvas inside another one lays out as an element
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    if (Unchanged(roots, screen)) return;
+    // A stable sort of a handful, without std::stable_sort's buffer.
+    for (size_t i = 1; i < roots_.size(); ++i)
+        for (size_t k = i; k > 0 && roots_[k]->sortingOrder < roots_[k - 1]->sortingOrder; --k)
+            std::swap(roots_[k], roots_[k - 1]);
+    if (!CanvasesUnchanged(screen)) return Rebuild(screen);
+    // Parents come before their children: a change that shows, hides, adds or removes a child is
+    // the parent's, and laying the parent's subtree out again covers it.
+    bool redone = false;
+    for (size_t i = 0; i < watches_.size();) {
+        const Seen seen = Check(watches_[i]);
+        if (seen == Seen::kSame) {
+            ++i;
+        } else if (const size_t start = RedoStart(i);
+                   seen == Seen::kGone || watches_[start].parent < 0 || foreignFill_) {
+            return Rebuild(screen);
+        } else {
+            i = Redo(start);
+            redone = true;
+        }
+    }
+    if (redone) CompactComponents();
+}
+
+void UiLayout::Rebuild(Vec2 screen) {
     nodes_.clear();
     watches_.clear();
     components_.clear();
     canvases_.clear();
+    foreignFill_ = false;
     screen_ = screen;
-    for (Canvas* c : roots) {
+    for (Canvas* c : roots_) {
         const float s = c->ScaleFor(screen);
         canvases_.push_back({Ref<Canvas>(c), c->sortingOrder, s});
         if (s <= 0.f) continue;
@@ -143,11 +162,56 @@ void UiLayout::Build(const Engine& engine, Vec2 screen) {
         root.toScreen = Translate(screen * 0.5f) * RotateScale(0.f, Vec2(s));
         root.rectMax = screen * (0.5f / s);
         root.rectMin = -root.rectMax;
-        Visit(root.object, root, true);
+        Visit(root.object, root, true, -1);
     }
 }
 
-void UiLayout::Visit(GameObject* object, const UiNode& parent, bool isCanvas) {
+size_t UiLayout::RedoStart(size_t index) const {
+    // A slider above places its fill as it is laid out: start from the topmost one.
+    size_t start = index;
+    for (int32_t up = watches_[index].parent; up >= 0; up = watches_[up].parent)
+        if (watches_[up].slider) start = static_cast<size_t>(up);
+    return start;
+}
+
+size_t UiLayout::Redo(size_t start) {
+    const size_t oldEnd = watches_[start].end;
+    const int32_t parent = watches_[start].parent;
+    const UiNode parentNode = nodes_[parent];
+    GameObject* object = nodes_[start].object;
+    std::vector<UiNode> tailNodes(nodes_.begin() + oldEnd, nodes_.end());
+    std::vector<Watch> tailWatches(watches_.begin() + oldEnd, watches_.end());
+    nodes_.resize(start);
+    watches_.resize(start);
+    Visit(object, parentNode, false, parent);
+    const size_t newEnd = watches_.size();
+    const auto shift = [&](auto& at) {
+        at = static_cast<std::remove_reference_t<decltype(at)>>(at + newEnd - oldEnd);
+    };
+    for (Watch& w : tailWatches) {
+        shift(w.end);
+        if (w.parent >= static_cast<int32_t>(oldEnd)) shift(w.parent);
+    }
+    for (int32_t up = parent; up >= 0; up = watches_[up].parent) shift(watches_[up].end);
+    nodes_.insert(nodes_.end(), tailNodes.begin(), tailNodes.end());
+    watches_.insert(watches_.end(), std::make_move_iterator(tailWatches.begin()),
+                    std::make_move_iterator(tailWatches.end()));
+    return newEnd;
+}
+
+// A subtree laid out again watched its components anew at the end of the list.
+void UiLayout::CompactComponents() {
+    std::vector<WatchedComponent> kept;
+    kept.reserve(components_.size());
+    for (Watch& w : watches_) {
+        const auto from = components_.begin() + w.firstComponent;
+        w.firstComponent = static_cast<uint32_t>(kept.size());
+        kept.insert(kept.end(), from, from + w.componentCount);
+    }
+    components_ = std::move(kept);
+}
+
+void UiLayout::Visit(GameObject* object, const UiNode& parent, bool isCanvas, int32_t parentIndex) {
     UiNode node = parent;
     node.object = object;
     node.graphic = nullptr;
@@ -173,6 +237,7 @@ void UiLayout::Visit(GameObject* object, const UiNode& parent, bool isCanvas) {
             parent.toScreen * Translate(pivotAt) * RotateScale(degrees, Vec2(scale.x, scale.y));
         node.depth = parent.depth + 1;
     }
+    bool slider = false;
     for (const auto& c : object->components()) {
         if (!c->enabled()) continue;
         const uint8_t roles = RolesOf(*c);
@@ -184,21 +249,29 @@ void UiLayout::Visit(GameObject* object, const UiNode& parent, bool isCanvas) {
             if (!node.graphic) node.graphic = static_cast<Graphic*>(c.get());
         } else if (roles & kSliderRole) {
             // Before the children, which hold the fill, are placed.
-            static_cast<Slider*>(c.get())->SyncFill();
+            auto* s = static_cast<Slider*>(c.get());
+            s->SyncFill();
+            slider = true;
+            if (const RectTransform* fill = s->FindFill(); fill && !fill->transform().IsChildOf(&t))
+                foreignFill_ = true;
         }
     }
+    const auto index = static_cast<int32_t>(nodes_.size());
     nodes_.push_back(node);
-    WatchNode(*object);
+    WatchNode(*object, parentIndex);
+    watches_.back().slider = slider;
     for (Transform* child : t.children())
         if (GameObject* g = child->gameObject(); g->activeInHierarchy() && !g->isDestroying())
-            Visit(g, node, false);  // an object being destroyed is gone for the UI at once
+            Visit(g, node, false, index);  // an object being destroyed is gone for the UI at once
+    watches_[index].end = static_cast<uint32_t>(watches_.size());
 }
 
-void UiLayout::WatchNode(const GameObject& object) {
+void UiLayout::WatchNode(const GameObject& object, int32_t parentIndex) {
     Watch w;
     w.object = Ref<GameObject>(const_cast<GameObject*>(&object));
     w.transformVersion = object.transform().version();
     w.shownChildren = ShownChildren(object);
+    w.parent = parentIndex;
     w.firstComponent = static_cast<uint32_t>(components_.size());
     for (const auto& owned : object.components()) {
         const Component& c = *owned;
@@ -214,32 +287,36 @@ void UiLayout::WatchNode(const GameObject& object) {
     watches_.push_back(std::move(w));
 }
 
-bool UiLayout::Unchanged(const std::vector<Canvas*>& roots, Vec2 screen) const {
-    if (screen != screen_ || roots.size() != canvases_.size()) return false;
-    for (size_t i = 0; i < roots.size(); ++i) {
+bool UiLayout::CanvasesUnchanged(Vec2 screen) const {
+    if (screen != screen_ || roots_.size() != canvases_.size()) return false;
+    for (size_t i = 0; i < roots_.size(); ++i) {
         const WatchedCanvas& w = canvases_[i];
-        if (w.canvas.Get() != roots[i] || w.sortingOrder != roots[i]->sortingOrder ||
-            w.scale != roots[i]->ScaleFor(screen))
+        if (w.canvas.Get() != roots_[i] || w.sortingOrder != roots_[i]->sortingOrder ||
+            w.scale != roots_[i]->ScaleFor(screen))
             return false;
     }
-    for (const Watch& w : watches_) {
-        const GameObject* g = w.object.Get();
-        if (!g || g->isDestroying() || !g->activeInHierarchy()) return false;
-        if (g->transform().version() != w.transformVersion) return false;
-        if (ShownChildren(*g) != w.shownChildren) return false;
-        const auto& list = g->components();
-        if (list.size() != w.componentCount) return false;
-        for (uint32_t k = 0; k < w.componentCount; ++k) {
-            const Component& c = *list[k];
-            const WatchedComponent& was = components_[w.firstComponent + k];
-            if (&c != was.component || &typeid(c) != was.type || c.enabled() != was.enabled)
-                return false;
-            float inputs[10] = {};
-            InputsOf(c, was.roles, inputs);
-            if (std::memcmp(inputs, was.inputs, sizeof inputs) != 0) return false;
-        }
-    }
     return true;
+}
+
+UiLayout::Seen UiLayout::Check(const Watch& w) const {
+    const GameObject* g = w.object.Get();
+    if (!g || g->isDestroying() || !g->activeInHierarchy()) return Seen::kGone;
+    if (g->transform().version() != w.transformVersion) return Seen::kChanged;
+    if (ShownChildren(*g) != w.shownChildren) return Seen::kChanged;
+    const auto& list = g->components();
+    if (list.size() != w.componentCount) return Seen::kChanged;
+    for (uint32_t k = 0; k < w.componentCount; ++k) {
+        const Component& c = *list[k];
+        const WatchedComponent& was = components_[w.firstComponent + k];
+        if (&c != was.component || &typeid(c) != was.type || c.enabled() != was.enabled)
+            return Seen::kChanged;
+        // Graphics and controls feed the layout nothing but their being enabled.
+        if (!(was.roles & kInputRoles)) continue;
+        float inputs[10] = {};
+        InputsOf(c, was.roles, inputs);
+        if (std::memcmp(inputs, was.inputs, sizeof inputs) != 0) return Seen::kChanged;
+    }
+    return Seen::kSame;
 }
 
 const UiNode* UiLayout::Find(const GameObject* object) const {

@@ -40,9 +40,10 @@ struct UiNode {
 class UiLayout {
 public:
     // Lays out every canvas of the engine for a screen of this size in pixels. Most frames change
-    // nothing the layout reads, so the last pass is kept when every input it was made from is
+    // nothing the layout reads, so the last pass is kept while every input it was made from is
     // still the same (the objects, their transforms, children and components, and the fields of
-    // rectangles, groups, sliders and canvases).
+    // rectangles, groups, sliders and canvases); where one object's inputs changed, only its
+    // subtree is laid out again.
     void Build(const Engine& engine, Vec2 screenPixels);
     const std::vector<UiNode>& nodes() const { return nodes_; }
     const UiNode* Find(const GameObject* object) const;
@@ -52,12 +53,15 @@ public:
     void Draw(OverlayDrawList& list) const;
 
 private:
-    // What one laid-out object's place was made from.
+    // What one laid-out object's place was made from; one for each node, at the same index.
     struct Watch {
         Ref<GameObject> object;
         uint32_t transformVersion = 0;
         size_t shownChildren = 0;                         // which children were laid out, in order
         uint32_t firstComponent = 0, componentCount = 0;  // into components_
+        int32_t parent = -1;                              // the parent's index; -1 for a canvas
+        uint32_t end = 0;                                 // one past the last node of its subtree
+        bool slider = false;  // it places its fill before the fill is laid out
     };
     struct WatchedComponent {
         const Component* component = nullptr;
@@ -72,14 +76,26 @@ private:
         float scale = 0.f;
     };
 
-    void Visit(GameObject* object, const UiNode& parent, bool isCanvas);
-    void WatchNode(const GameObject& object);
-    bool Unchanged(const std::vector<Canvas*>& roots, Vec2 screen) const;
+    void Rebuild(Vec2 screen);
+    // Where laying out again for a change at this index begins.
+    size_t RedoStart(size_t index) const;
+    // Lays the subtree at this index out again; returns the index just past it.
+    size_t Redo(size_t start);
+    void Visit(GameObject* object, const UiNode& parent, bool isCanvas, int32_t parentIndex);
+    void WatchNode(const GameObject& object, int32_t parentIndex);
+    bool CanvasesUnchanged(Vec2 screen) const;
+    enum class Seen { kSame, kChanged, kGone };
+    Seen Check(const Watch& w) const;
+    void CompactComponents();
+    std::vector<Canvas*> roots_;
     std::vector<UiNode> nodes_;
     std::vector<Watch> watches_;
     std::vector<WatchedComponent> components_;
     std::vector<WatchedCanvas> canvases_;
     Vec2 screen_{-1.f};
+    // A slider whose fill lies outside its own subtree writes into another part of the pass: then
+    // every change lays everything out again, as a partial pass would miss that write.
+    bool foreignFill_ = false;
 };
 
 }  // namespace mv

@@ -30,7 +30,7 @@ Selectable* FindPointerHandler(GameObject* hit) {
     for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
         GameObject* g = t->gameObject();
         for (const auto& c : g->components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled()) return s;
+            if (auto* s = KindCast<Selectable>(c.get()); s && s->enabled()) return s;
     }
     return nullptr;
 }
@@ -47,8 +47,9 @@ void UiSystem::BuildDrawList(OverlayDrawList& list) {
 void UiSystem::Render() {
     // Without a window nothing draws the list, and without a renderer nothing empties it: the
     // list is the process's, so every frame's quads would pile up for as long as it runs.
-    const RenderSystem* r = engine_.GetSystem<RenderSystem>();
-    if (!r || r->headless()) return;
+    // Systems are only ever added: the renderer, once found, stays.
+    if (!render_) render_ = engine_.GetSystem<RenderSystem>();
+    if (!render_ || render_->headless()) return;
     BuildDrawList(OverlayDrawList::Current());
 }
 

@@ -17,6 +17,8 @@
 
 namespace mv {
 
+class RenderSystem;
+
 class UiSystem : public EngineSystem {
 public:
     explicit UiSystem(Engine& engine) : engine_(engine) {}
@@ -36,6 +38,7 @@ public:
 
 private:
     Engine& engine_;
+    const RenderSystem* render_ = nullptr;
     UiLayout layout_;
     Ref<GameObject> pointerOver_;
     Ref<Selectable> pressed_;   // the control the held press began on

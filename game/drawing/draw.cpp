@@ -228,7 +228,7 @@ bool Draw::OverPreview(Vec2 world) const {
     const LevelManager* lm = gc ? gc->levelManager.Get() : nullptr;
     const GameObject* thumb = lm ? lm->enemyThumb.Get() : nullptr;
     if (!thumb || !thumb->activeInHierarchy()) return false;
-    const Box2 box = MeshBounds(*thumb);
+    const Box2& box = previewBounds_.Of(*thumb);
     if (box.empty()) return false;
     return world.x > box.min.x - kPreviewMargin && world.x < box.max.x + kPreviewMargin &&
            world.y > box.min.y - kPreviewMargin && world.y < box.max.y + kPreviewMargin;

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/tween/tween.h"
+#include "game/drawing/preview_fit.h"
 
 #include <vector>
 
@@ -96,6 +97,7 @@ private:
     float budget_ = 0.f;      // this level's ink, for a refill without a pot
     bool strokeCut_ = false;  // the held stroke was ended early; its release is spent
     TweenRef shake_;
+    mutable KeptMeshBounds previewBounds_;
 };
 
 // A finger's stroke through `corners` on the drawing plane, sampled every `step`: down at the

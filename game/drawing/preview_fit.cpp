@@ -1,5 +1,6 @@
 #include "game/drawing/preview_fit.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -19,6 +20,37 @@ Box2 MeshBounds(const GameObject& root) {
         box.max = glm::max(box.max, c + half);
     }
     return box;
+}
+
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    return (h ^ v) * 1099511628211u;
+}
+
+// What MeshBounds reads under an object: the active objects, their poses and their components.
+uint64_t BoundsKey(const GameObject& g, uint64_t h) {
+    h = Mix(h, reinterpret_cast<uintptr_t>(&g));
+    h = Mix(h, g.transform().version());
+    h = Mix(h, g.components().size());
+    for (const Transform* child : g.transform().children()) {
+        const GameObject& c = *child->gameObject();
+        h = c.activeInHierarchy() ? BoundsKey(c, h) : Mix(h, reinterpret_cast<uintptr_t>(&c));
+    }
+    return h;
+}
+
+}  // namespace
+
+const Box2& KeptMeshBounds::Of(const GameObject& root) {
+    // A destroyed object's memory may come back as a new one: any destruction measures again.
+    const uint64_t key = BoundsKey(root, Mix(14695981039346656037u, root.engine().destroyMarks()));
+    if (root_.Get() != &root || key != key_) {
+        root_ = Ref<GameObject>(const_cast<GameObject*>(&root));
+        key_ = key;
+        box_ = MeshBounds(root);
+    }
+    return box_;
 }
 
 void PreviewFit::LateUpdate() {

@@ -15,6 +15,19 @@ struct Box2 {
 };
 Box2 MeshBounds(const GameObject& root);
 
+// MeshBounds kept between calls: measured again only when something under the root may have
+// moved (a transform's version, an object shown, hidden, added or destroyed, a component added),
+// so a check every frame costs a walk over the objects, not over their meshes' world poses.
+class KeptMeshBounds {
+public:
+    const Box2& Of(const GameObject& root);
+
+private:
+    Ref<GameObject> root_;
+    uint64_t key_ = 0;
+    Box2 box_;
+};
+
 class PreviewFit : public Component {
 public:
     // World units: the corner the preview must stay in.

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/field_traits.h"
 #include "engine/core/random.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preferences.h"

@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
-#include "engine/core/field_traits.h"
+#include "engine/core/field_context.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
-// The layout pass is kept from frame to frame while nothing it reads changes: after each kind of
-// change the kept pass must match one made from scratch.
+// The layout pass is kept from frame to frame while nothing it reads changes, and only the part
+// under a change is laid out again: after each kind of change the kept pass must match one made
+// from scratch.
 #include "ui_fixture.h"
 
 #include "engine/ui/slider.h"
@@ -30,6 +31,7 @@ TEST_F(UiTest, AKeptLayoutFollowsEveryKindOfChange) {
         GameObject* panel;
         CanvasGroup* group;
         Image* image;
+        Image* badge;  // inside the image, before the panel's later children and the bar
         GameObject* hidden;
         Slider* slider;
         GameObject* fill;
@@ -39,6 +41,7 @@ TEST_F(UiTest, AKeptLayoutFollowsEveryKindOfChange) {
         t.panel = Rect("Panel", Vec2(0.5f), {0, 100}, {600, 400});
         t.group = t.panel->AddComponent<CanvasGroup>();
         t.image = ImageAt("Image", {-100, 0}, {200, 100}, t.panel);
+        t.badge = ImageAt("Badge", {20, 10}, {30, 30}, t.image->gameObject());
         t.hidden = Rect("Hidden", Vec2(0.5f), {100, 0}, {50, 50}, t.panel);
         t.hidden->AddComponent<Image>();
         t.hidden->SetActive(false);
@@ -82,6 +85,18 @@ TEST_F(UiTest, AKeptLayoutFollowsEveryKindOfChange) {
         {"an object moved out", [](Tree& t) { t.image->transform().SetParent(nullptr); }},
         {"children reordered", [](Tree& t) { t.image->transform().SetAsLastSibling(); }},
         {"a slider moved", [](Tree& t) { t.slider->SetValue(0.75f); }},
+        {"a fill set by hand",
+         [](Tree& t) { t.fill->GetComponent<RectTransform>()->anchorMax.x = 0.9f; }},
+        {"an inner object moved",
+         [](Tree& t) {
+             t.badge->transform().SetLocalPosition({-3, 4, 0});
+         }},
+        {"two places changed at once",
+         [](Tree& t) {
+             t.badge->GetComponent<RectTransform>()->sizeDelta = {60, 10};
+             t.slider->SetValue(0.5f);
+         }},
+        {"an inner object hidden", [](Tree& t) { t.badge->gameObject()->SetActive(false); }},
         {"the canvas resized", [](Tree&) { InputFeed::SetScreenSize(1080, 1920); }},
     };
     for (const Case& c : cases) {
