@@ -147,36 +147,28 @@ StreamBuffer::~StreamBuffer() {
 }
 
 void StreamBuffer::Init() {
-    for (Slot& slot : slots_) {
-        glGenVertexArrays(1, &slot.vao);
-        glGenBuffers(1, &slot.vbo);
-        glBindVertexArray(slot.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                              reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                              reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
-                              reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
-    }
-    glBindVertexArray(0);
+    InitSlots(sizeof(SpriteVertex), {{3, offsetof(SpriteVertex, position)},
+                                     {2, offsetof(SpriteVertex, uv)},
+                                     {4, offsetof(SpriteVertex, color)}});
 }
 
 void StreamBuffer::InitLit() {
+    InitSlots(sizeof(LitVertex),
+              {{3, offsetof(LitVertex, position)}, {4, offsetof(LitVertex, color)}});
+}
+
+void StreamBuffer::InitSlots(size_t stride, std::initializer_list<Attribute> attributes) {
     for (Slot& slot : slots_) {
         glGenVertexArrays(1, &slot.vao);
         glGenBuffers(1, &slot.vbo);
         glBindVertexArray(slot.vao);
         glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
-                              reinterpret_cast<void*>(offsetof(LitVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
-                              reinterpret_cast<void*>(offsetof(LitVertex, color)));
+        GLuint index = 0;
+        for (const Attribute& a : attributes) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index++, a.floats, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                                  reinterpret_cast<void*>(a.offset));
+        }
     }
     glBindVertexArray(0);
 }

@@ -9,6 +9,7 @@
 #include "engine/render/mesh.h"
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -96,6 +97,11 @@ private:
         unsigned vao = 0, vbo = 0;
         size_t capacity = 0;
     };
+    struct Attribute {
+        int floats;
+        size_t offset;
+    };
+    void InitSlots(size_t stride, std::initializer_list<Attribute> attributes);
     void Send(const void* data, size_t bytes);
     std::array<Slot, 2> slots_;
     size_t next_ = 0;
