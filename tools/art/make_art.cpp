@@ -14,6 +14,7 @@
 
 #include "tools/art/png_output.h"
 #include "tools/art/sprite_canvas.h"
+#include "tools/generator_args.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -343,12 +344,10 @@ std::vector<Sprite> AllSprites() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_art DIR | make_art --check DIR\n");
-        return 2;
-    }
-    const fs::path dir = argv[argc - 1];
+    const auto args = mv::tools::ParseGeneratorArgs("make_art", argc, argv);
+    if (!args) return 2;
+    const bool check = args->check;
+    const fs::path dir = args->dir;
     if (!check) fs::create_directories(dir);
     int failures = 0;
     for (const Sprite& s : AllSprites()) {

@@ -18,6 +18,7 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/level_manager.h"
 #include "tools/authoring/cart_authoring.h"
+#include "tools/generator_args.h"
 
 #include <cmath>
 #include <cstdio>
@@ -165,14 +166,12 @@ int Run(const std::filesystem::path& out) {
 }  // namespace mv
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_bosses DIR | make_bosses --check DIR\n");
-        return 2;
-    }
+    const auto args = mv::tools::ParseGeneratorArgs("make_bosses", argc, argv);
+    if (!args) return 2;
+    const bool check = args->check;
     if (check)
         return mv::authoring::CheckCommitted(
-            "make_bosses", argv[2], "",
+            "make_bosses", args->dir, "",
             [](const std::filesystem::path& out) { return mv::Run(out); });
-    return mv::Run(argv[1]);
+    return mv::Run(args->dir);
 }

@@ -7,6 +7,7 @@
 //   make_canvas --check DIR  exit 1 unless both files in DIR are what would be written
 
 #include "canvas_layers.h"
+#include "tools/generator_args.h"
 
 #include <algorithm>
 #include <charconv>
@@ -173,12 +174,10 @@ bool WriteOrCheck(const fs::path& file, const std::string& text, bool check) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_canvas DIR | make_canvas --check DIR\n");
-        return 2;
-    }
-    const fs::path dir = argv[argc - 1];
+    const auto args = mv::tools::ParseGeneratorArgs("make_canvas", argc, argv);
+    if (!args) return 2;
+    const bool check = args->check;
+    const fs::path dir = args->dir;
     if (!check) fs::create_directories(dir);
     int failures = 0;
     if (!WriteOrCheck(dir / "Canvas.json", FileText(canvas::CanvasTree()), check)) ++failures;

@@ -15,6 +15,7 @@
 
 #include "tools/art/png_output.h"
 #include "tools/art/sprite_canvas.h"
+#include "tools/generator_args.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,12 +127,10 @@ const Face kFaces[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_faces DIR | make_faces --check DIR\n");
-        return 2;
-    }
-    const fs::path dir = argv[argc - 1];
+    const auto args = mv::tools::ParseGeneratorArgs("make_faces", argc, argv);
+    if (!args) return 2;
+    const bool check = args->check;
+    const fs::path dir = args->dir;
     if (!check) fs::create_directories(dir);
     int failures = 0;
     for (const Face& f : kFaces) {

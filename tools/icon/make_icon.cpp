@@ -13,6 +13,7 @@
 #include <stb/stb_image_write.h>
 
 #include "tools/art/png_output.h"
+#include "tools/generator_args.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,12 +135,10 @@ std::vector<uint8_t> Render(int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_icon ROOT | make_icon --check ROOT\n");
-        return 2;
-    }
-    const fs::path root = argv[argc - 1];
+    const auto args = mv::tools::ParseGeneratorArgs("make_icon", argc, argv, "ROOT");
+    if (!args) return 2;
+    const bool check = args->check;
+    const fs::path root = args->dir;
     std::vector<std::pair<fs::path, int>> files;
     for (int size : kSizes) {
         const std::string dim = std::to_string(size) + "x" + std::to_string(size);

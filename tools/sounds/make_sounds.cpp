@@ -12,6 +12,7 @@
 #include "effects.h"
 #include "music.h"
 #include "sound_files.h"
+#include "tools/generator_args.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -50,12 +51,10 @@ std::string DecodedDifference(const fs::path& made, const fs::path& kept) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: make_sounds DIR | make_sounds --check DIR\n");
-        return 2;
-    }
-    const fs::path target = argv[argc - 1];
+    const auto args = mv::tools::ParseGeneratorArgs("make_sounds", argc, argv);
+    if (!args) return 2;
+    const bool check = args->check;
+    const fs::path target = args->dir;
     const fs::path out =
         check ? fs::temp_directory_path() / ("make_sounds_" + std::to_string(getpid())) : target;
     fs::create_directories(out);
