@@ -116,10 +116,6 @@ uint64_t Physics2D::matrixVersion() {
     return Table().version;
 }
 
-void Physics2D::ResetSettings() {
-    Table().Reset();
-}
-
 bool Physics2D::LoadSettingsFile(const std::string& path, std::string& error) {
     std::ifstream in(path);
     if (!in) {

@@ -56,9 +56,8 @@ public:
     // On failure nothing changes and `error` names the problem.
     static bool LoadSettingsFile(const std::string& path, std::string& error);
     static bool LoadSettingsText(const std::string& text, std::string& error);
-    // Back to the built-in defaults, which every new engine starts from: only "Default" (0),
-    // "Ignore Raycast" (2) and "UI" (5) are named and every pair collides.
-    static void ResetSettings();
+    // Every new engine starts from the built-in defaults: only "Default" (0), "Ignore Raycast" (2)
+    // and "UI" (5) are named and every pair collides.
 
     // Changes whenever the matrix does; the world then filters its touching pairs again.
     static uint64_t matrixVersion();
